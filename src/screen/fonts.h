@@ -1,0 +1,58 @@
+// Japanese text through FreeType, with the faces found by fontconfig: a fixed-pitch
+// Gothic for the surface and the order labels, and a Mincho for the title logo.
+// Text is laid out on fixed cells: a half-width character (ASCII, half-width kana) is
+// half the pixel size wide, every other character the full pixel size; "\" is drawn
+// as the yen sign in a half-width cell. Rendered glyphs are cached, so a glyph is
+// rasterized once per face, size and boldness.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "screen/palette.h"
+
+namespace mg {
+
+enum class Face { Gothic, Mincho };
+
+// A clipping rectangle and the pixels to draw into (row-major, 0x00RRGGBB).
+struct Target {
+    Color* px = nullptr;
+    int w = 0;       // row length
+    int h = 0;
+    int clip_x0 = 0, clip_y0 = 0, clip_x1 = 0, clip_y1 = 0;  // inclusive-exclusive [x0, x1)
+};
+
+class Fonts {
+public:
+    Fonts();
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // Finds and opens the two faces. Throws StartupError when no Japanese face is
+    // installed.
+    void load();
+    bool loaded() const;
+
+    // The file each face came from (for messages and the README's troubleshooting).
+    std::string face_file(Face face) const;
+
+    // Width in pixels of a text on the fixed cells at a pixel size.
+    static int text_width(std::u32string_view text, int px_size);
+    // Whether a character takes a half-width cell.
+    static bool half_width(char32_t ch);
+
+    // Draws text with the top-left corner of its first cell at (x, y): only glyph
+    // pixels change. Returns the x after the text.
+    int draw(const Target& t, int x, int y, std::u32string_view text, Face face, int px_size,
+             bool bold, Color color) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mg

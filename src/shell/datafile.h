@@ -1,0 +1,34 @@
+// The game data file: the 16 ingredients and the 27 menu items, a Shift-JIS text of
+// comma- or line-separated fields that starts with the magic text "-モグリコ-".
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "shell/state.h"
+
+namespace mg {
+
+constexpr char kDataFileName[] = "mg-im.dat";
+constexpr char kPeopleSheetName[] = "mg-human.bmp";
+constexpr char kIngredientSheetName[] = "mg-syokuzai.bmp";
+
+struct GameData {
+    std::array<Ingredient, kIngredients> ingredient{};
+    std::array<MenuItem, kMenuItems> menu{};
+};
+
+// Reads the data file at `path`. Throws StartupError: WrongDataFile when the magic
+// text differs, Fatal (with the file, the field's place and the problem) when the file
+// is missing, unreadable, short or holds a malformed field.
+GameData read_data_file(const std::string& path);
+
+// The same from the file's bytes; `name` is used in messages.
+GameData parse_data(std::string_view bytes, const std::string& name);
+
+// The text of the wrong-data-file box and its caption.
+extern const char32_t kWrongDataText[];
+extern const char32_t kWrongDataCaption[];
+
+}  // namespace mg

@@ -1,0 +1,139 @@
+// Form1: the one game object. It owns the shop state record, the drawing surface and
+// its labels, the two sprite sheets, the two timers and the link to the platform.
+// The game's procedures are its member functions; each area of the game defines its
+// own in its own file (shell/, screen/, screens/, shop/).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "screen/fonts.h"
+#include "screen/labels.h"
+#include "screen/sheet.h"
+#include "screen/surface.h"
+#include "shell/host.h"
+#include "shell/state.h"
+
+namespace mg {
+
+// The window's client area and where PicScreen lies in it.
+constexpr int kClientW = 656;
+constexpr int kClientH = 416;
+constexpr int kPicLeft = 8;        // PicScreen's outer top-left corner in the client area
+constexpr int kPicTop = 8;
+constexpr int kPicOuterW = 640;
+constexpr int kPicOuterH = 400;
+constexpr int kPicBorder = 2;      // sunken border; the drawing area starts at (10, 10)
+
+// Virtual-key codes the game reacts to.
+enum : int16_t {
+    kKeyEsc = 27,
+    kKeySpace = 32,
+    kKeyLeft = 37,
+    kKeyUp = 38,
+    kKeyRight = 39,
+    kKeyDown = 40,
+};
+
+// splus: Y without its leading blanks, filled on the left with the first character of
+// X to the width Z and cut to its last Z characters.
+std::u32string splus(std::u32string_view X, std::u32string_view Y, int32_t Z);
+// The decimal text of a number with a leading blank when it is not negative (" 500",
+// "-10"), as the game formats numbers for splus.
+std::u32string str(int32_t n);
+// The decimal text of a number without any blank ("500", "-10").
+std::u32string dec(int32_t n);
+// ASCII/UTF-8 text to a game text.
+std::u32string u32(std::string_view utf8);
+// A game text to UTF-8.
+std::string utf8(std::u32string_view text);
+
+struct Form1 {
+    // ---- the shop state record --------------------------------------------------
+    ShopState st;
+
+    // ---- controls -----------------------------------------------------------------
+    Screen PicScreen;
+    std::array<Sheet, 2> PicGrp;         // 0: people sheet, 1: ingredient sheet
+    TitleLabel LblTitle;
+    std::array<OrderLabel, 3> LblOrder;
+    Timer TmrTitle{50, true};
+    Timer TmrSystem{100, false};
+    Fonts fonts;
+    Host host;
+
+    // ---- random numbers -------------------------------------------------------------
+    // Every random choice draws a uniform number in [0, 1) from here. Start-up seeds
+    // the generator from the time of day; tests may replace `rnd` with their own source.
+    std::mt19937_64 rng;
+    std::function<double()> rnd;
+    double Rnd();
+
+    Form1();
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // ---- shell: start-up and key dispatch (shell/form1.cpp) --------------------------
+    // Start-up sequence. `dir` is the directory that holds the data file and the
+    // sprite sheets (the executable's own directory). Throws StartupError.
+    void Form_Load(const std::string& dir);
+    // Key-down event with a Windows virtual-key code.
+    void Form_KeyDown(int16_t KeyCode);
+    // Builds cook_grid from its literal.
+    void build_cook_grid();
+    // Loads the fonts and hands them to the surface (part of start-up; tests call it).
+    void load_fonts();
+
+    // ---- the drawing kit (screen/kit.cpp) ----------------------------------------------
+    void lprint(int16_t Ix, int16_t Iy, std::u32string_view Lps);
+    void panelbox(int16_t Ix, int16_t Iy, int16_t Sx, int16_t Sy);
+    void ip_led(uint8_t Ipn, int16_t Sw);
+    // Shows the surface in the window now.
+    void refresh();
+
+    // ---- title screen (screens/title.cpp) ----------------------------------------------
+    void title_prepare();
+    void TmrTitle_Timer();
+    void book_page();
+
+    // ---- day results (screens/results.cpp) ----------------------------------------------
+    void ending();
+
+    // ---- opening the shop (shop/opening.cpp) ---------------------------------------------
+    void Open_prepare();
+    void proceed();
+
+    // ---- system tick and clock (shop/tick.cpp) -------------------------------------------
+    void TmrSystem_Timer();
+
+    // ---- cook movement (shop/cook.cpp) ----------------------------------------------------
+    static uint8_t stick(int16_t KeyCode);
+    // The walk step; returns false when a new walk was refused (off the grid).
+    bool walk_step();
+
+    // ---- ingredient panels and tray (shop/panels.cpp) ---------------------------------------
+    void ingredients_panel();
+    void pick_ingredient(int16_t KeyCode);
+    void erase_tray_slot(int i);
+
+    // ---- seats and customers (shop/seats.cpp) ------------------------------------------------
+    void Customer_order(uint8_t Csn);
+    void Customer_speech(uint8_t Csn, uint8_t Am);
+    void seat_step();
+
+    // ---- serving and the trash can (shop/counter.cpp) -----------------------------------------
+    void counter_step();
+
+    // ---- waiting line and reputation (shop/line.cpp) ------------------------------------------
+    void reputation(int16_t Vl);
+    void wTurn(int16_t Idd);
+    void wCustomer_Mental();
+    void half_hour_step();
+    void draw_line();
+};
+
+}  // namespace mg
