@@ -1,0 +1,214 @@
+#include "screen/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/startup_error.h"
+
+namespace mg {
+
+namespace {
+
+// A rendered glyph: coverage 0..255 per pixel, placed relative to the pen on the
+// baseline.
+struct Glyph {
+    int left = 0;
+    int top = 0;
+    int w = 0;
+    int h = 0;
+    std::vector<uint8_t> cov;
+};
+
+struct LoadedFace {
+    FT_Face face = nullptr;
+    std::string file;
+    double ascent = 0.88;  // share of the cell above the baseline
+};
+
+// The faces we look for, best first. A family is taken only when fontconfig really
+// has it; the last resort is any face that covers Japanese text.
+const char* const kGothicFamilies[] = {"MS Gothic", "ＭＳ ゴシック", "IPAGothic", "IPAゴシック",
+                                       "Noto Sans Mono CJK JP", "VL Gothic", "TakaoGothic"};
+const char* const kMinchoFamilies[] = {"MS Mincho", "ＭＳ 明朝", "IPAMincho", "IPA明朝",
+                                       "Noto Serif CJK JP", "TakaoMincho"};
+
+bool covers_japanese(FcPattern* font) {
+    FcCharSet* cs = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch) return false;
+    // Hiragana, katakana, a kanji, an ideographic space and the full-width tilde.
+    for (FcChar32 c : {0x3042u, 0x30E2u, 0x5E97u, 0x3000u, 0xFF5Eu})
+        if (!FcCharSetHasChar(cs, c)) return false;
+    return true;
+}
+
+// Asks fontconfig for `query`; returns the file and face index when the match is
+// acceptable (`family` given: the matched family must be it; otherwise any face that
+// covers Japanese).
+bool match(const std::string& query, const char* family, std::string& file, int& index) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
+    if (pat == nullptr) return false;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcPattern* font = FcFontMatch(nullptr, pat, &res);
+    FcPatternDestroy(pat);
+    if (font == nullptr) return false;
+    bool ok = covers_japanese(font);
+    if (ok && family != nullptr) {
+        ok = false;
+        FcChar8* fam = nullptr;
+        for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
+            if (FcStrCmpIgnoreCase(fam, reinterpret_cast<const FcChar8*>(family)) == 0) ok = true;
+    }
+    FcChar8* path = nullptr;
+    if (ok && FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch) {
+        file = reinterpret_cast<const char*>(path);
+        index = 0;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    } else {
+        ok = false;
+    }
+    FcPatternDestroy(font);
+    return ok;
+}
+
+}  // namespace
+
+struct Fonts::Impl {
+    FT_Library lib = nullptr;
+    LoadedFace faces[2];
+    mutable std::unordered_map<uint64_t, Glyph> cache;
+
+    ~Impl() {
+        for (auto& f : faces)
+            if (f.face != nullptr) FT_Done_Face(f.face);
+        if (lib != nullptr) FT_Done_FreeType(lib);
+    }
+
+    void open(Face which, const char* const* families, size_t count, const char* generic) {
+        std::string file;
+        int index = 0;
+        bool found = false;
+        for (size_t i = 0; i < count && !found; ++i) found = match(families[i], families[i], file, index);
+        if (!found) found = match(std::string(generic) + ":lang=ja", nullptr, file, index);
+        if (!found)
+            throw StartupError(StartupError::Fatal,
+                               std::string("no Japanese ") + generic +
+                                   " font found (install fonts-ipafont-gothic and fonts-ipafont-mincho)");
+        LoadedFace& lf = faces[int(which)];
+        if (FT_New_Face(lib, file.c_str(), index, &lf.face) != 0)
+            throw StartupError(StartupError::Fatal, "font " + file + ": cannot be opened");
+        lf.file = file;
+        const double asc = lf.face->ascender, desc = -double(lf.face->descender);
+        if (asc > 0 && asc + desc > 0) lf.ascent = asc / (asc + desc);
+    }
+
+    const Glyph& glyph(Face which, char32_t ch, int px, bool bold) const {
+        const uint64_t key = uint64_t(ch) | uint64_t(px & 0xFFFF) << 32 | uint64_t(bold) << 48 |
+                             uint64_t(which == Face::Mincho) << 49;
+        auto it = cache.find(key);
+        if (it != cache.end()) return it->second;
+        Glyph g;
+        FT_Face face = faces[int(which)].face;
+        // Small Gothic text is rendered monochrome on the hinted outline, which keeps
+        // the 12-pixel cells crisp; larger text and the logo are anti-aliased.
+        const bool mono = which == Face::Gothic && px <= 16;
+        if (face != nullptr && FT_Set_Pixel_Sizes(face, 0, FT_UInt(px)) == 0) {
+            const FT_UInt gi = FT_Get_Char_Index(face, ch);
+            const FT_Int32 flags = mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+            if (FT_Load_Glyph(face, gi, flags) == 0) {
+                FT_GlyphSlot slot = face->glyph;
+                if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+                    FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(64, px * 64 / 24));
+                if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
+                    const FT_Bitmap& bm = slot->bitmap;
+                    g.left = slot->bitmap_left;
+                    g.top = slot->bitmap_top;
+                    g.w = int(bm.width);
+                    g.h = int(bm.rows);
+                    g.cov.assign(size_t(g.w) * size_t(g.h), 0);
+                    for (int y = 0; y < g.h; ++y) {
+                        const unsigned char* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+                        for (int x = 0; x < g.w; ++x) {
+                            uint8_t v;
+                            if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                                v = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                            else
+                                v = row[x];
+                            g.cov[size_t(y) * size_t(g.w) + size_t(x)] = v;
+                        }
+                    }
+                }
+            }
+        }
+        return cache.emplace(key, std::move(g)).first->second;
+    }
+};
+
+Fonts::Fonts() : impl_(std::make_unique<Impl>()) {}
+Fonts::~Fonts() = default;
+
+void Fonts::load() {
+    if (loaded()) return;
+    if (!FcInit()) throw StartupError(StartupError::Fatal, "fontconfig cannot be initialised");
+    if (FT_Init_FreeType(&impl_->lib) != 0)
+        throw StartupError(StartupError::Fatal, "FreeType cannot be initialised");
+    impl_->open(Face::Gothic, kGothicFamilies, std::size(kGothicFamilies), "monospace");
+    impl_->open(Face::Mincho, kMinchoFamilies, std::size(kMinchoFamilies), "serif");
+}
+
+bool Fonts::loaded() const { return impl_->faces[0].face != nullptr && impl_->faces[1].face != nullptr; }
+
+std::string Fonts::face_file(Face face) const { return impl_->faces[int(face)].file; }
+
+bool Fonts::half_width(char32_t ch) {
+    return (ch >= 0x20 && ch < 0x7F) || (ch >= 0xFF61 && ch <= 0xFF9F);
+}
+
+int Fonts::text_width(std::u32string_view text, int px_size) {
+    int w = 0;
+    for (char32_t ch : text) w += half_width(ch) ? px_size / 2 : px_size;
+    return w;
+}
+
+int Fonts::draw(const Target& t, int x, int y, std::u32string_view text, Face face, int px_size,
+                bool bold, Color color) const {
+    const LoadedFace& lf = impl_->faces[int(face)];
+    const int baseline = y + int(std::lround(px_size * lf.ascent));
+    const int r = red_of(color), gr = green_of(color), b = blue_of(color);
+    for (char32_t ch : text) {
+        const int cell = half_width(ch) ? px_size / 2 : px_size;
+        if (ch != U' ' && ch != U'\u3000' && lf.face != nullptr) {
+            const Glyph& g = impl_->glyph(face, ch, px_size, bold);
+            const int gx = x + g.left, gy = baseline - g.top;
+            for (int j = 0; j < g.h; ++j) {
+                const int ty = gy + j;
+                if (ty < t.clip_y0 || ty >= t.clip_y1) continue;
+                for (int i = 0; i < g.w; ++i) {
+                    const int tx = gx + i;
+                    if (tx < t.clip_x0 || tx >= t.clip_x1) continue;
+                    const int a = g.cov[size_t(j) * size_t(g.w) + size_t(i)];
+                    if (a == 0) continue;
+                    Color& d = t.px[size_t(ty) * size_t(t.w) + size_t(tx)];
+                    if (a == 255) {
+                        d = color;
+                    } else {
+                        const int dr = red_of(d), dg = green_of(d), db = blue_of(d);
+                        d = rgb(dr + (r - dr) * a / 255, dg + (gr - dg) * a / 255, db + (b - db) * a / 255);
+                    }
+                }
+            }
+        }
+        x += cell;
+    }
+    return x;
+}
+
+}  // namespace mg

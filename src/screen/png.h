@@ -1,0 +1,13 @@
+// Writes pictures as PNG files: screenshots of the surface or of the whole window.
+#pragma once
+
+#include <string>
+
+#include "screen/palette.h"
+
+namespace mg {
+
+// Writes w x h pixels (row-major, 0x00RRGGBB) as an 8-bit RGB PNG. False on failure.
+bool write_png(const std::string& path, const Color* px, int w, int h);
+
+}  // namespace mg

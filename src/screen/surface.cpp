@@ -1,0 +1,109 @@
+#include "screen/surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "screen/fonts.h"
+
+namespace mg {
+
+Color Screen::Point(int x, int y) const {
+    if (x < 0 || y < 0 || x >= W || y >= H) return kBlack;
+    return px[size_t(y) * W + size_t(x)];
+}
+
+void Screen::PSet(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= W || y >= H) return;
+    px[size_t(y) * W + size_t(x)] = c;
+}
+
+void Screen::Cls() {
+    std::fill(px.begin(), px.end(), kBlack);
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
+void Screen::Box(int x1, int y1, int x2, int y2, Color c) {
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, W - 1);
+    y2 = std::min(y2, H - 1);
+    for (int y = y1; y <= y2; ++y) {
+        Color* row = &px[size_t(y) * W];
+        std::fill(row + x1, row + x2 + 1, c);
+    }
+}
+
+void Screen::LineTo(int x, int y, Color c) {
+    // Bresenham from the current point, leaving out the end pixel.
+    int x0 = CurrentX, y0 = CurrentY;
+    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    while (!(x0 == x && y0 == y)) {
+        PSet(x0, y0, c);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+    CurrentX = int16_t(x);
+    CurrentY = int16_t(y);
+}
+
+void Screen::Line(int x1, int y1, int x2, int y2, Color c) {
+    CurrentX = int16_t(x1);
+    CurrentY = int16_t(y1);
+    LineTo(x2, y2, c);
+}
+
+void Screen::Circle(int cx, int cy, int r, Color outline) {
+    // A disc of the pixels whose centres lie within r + 1/2 of the centre; its rim
+    // (the pixels with a 4-neighbour outside the disc) takes the outline colour.
+    const int lim = r * r + r;
+    auto inside = [&](int dx, int dy) { return dx * dx + dy * dy <= lim; };
+    for (int dy = -r; dy <= r; ++dy) {
+        for (int dx = -r; dx <= r; ++dx) {
+            if (!inside(dx, dy)) continue;
+            const bool rim = !inside(dx + 1, dy) || !inside(dx - 1, dy) || !inside(dx, dy + 1) ||
+                             !inside(dx, dy - 1);
+            PSet(cx + dx, cy + dy, rim ? outline : FillColor);
+        }
+    }
+}
+
+void Screen::Print(std::u32string_view text) {
+    const int size = points_to_px(FontSize);
+    if (fonts != nullptr) {
+        Target t{px.data(), W, H, 0, 0, W, H};
+        fonts->draw(t, CurrentX, CurrentY, text, Face::Gothic, size, FontBold, ForeColor);
+    }
+    CurrentX = int16_t(CurrentX + Fonts::text_width(text, size));
+}
+
+void Screen::BitBlt(int dx, int dy, int w, int h, const Sheet& src, int sx, int sy, Rop rop) {
+    for (int j = 0; j < h; ++j) {
+        const int ty = dy + j, fy = sy + j;
+        if (ty < 0 || ty >= H || fy < 0 || fy >= src.h) continue;
+        for (int i = 0; i < w; ++i) {
+            const int tx = dx + i, fx = sx + i;
+            if (tx < 0 || tx >= W || fx < 0 || fx >= src.w) continue;
+            Color& d = px[size_t(ty) * W + size_t(tx)];
+            const Color s = src.at(fx, fy);
+            switch (rop) {
+                case Rop::Copy: d = s; break;
+                case Rop::And: d &= s; break;
+                case Rop::Invert: d ^= s; break;
+            }
+        }
+    }
+}
+
+}  // namespace mg

@@ -1,0 +1,187 @@
+#include "shell/datafile.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "shell/startup_error.h"
+
+namespace mg {
+
+const char32_t kWrongDataText[] = U"「モグリコ」用のデータファイルでは、ありませでした。";
+const char32_t kWrongDataCaption[] = U"エラー";
+
+namespace {
+
+constexpr char32_t kMagic[] = U"-モグリコ-";
+constexpr int kFieldCount = 1 + 2 * kIngredients + 1 + 3 * kMenuItems;  // 115
+// A menu name scrolls behind three ideographic spaces through a marquee whose move
+// counter is a byte, so its text can hold at most 254 characters.
+constexpr size_t kMaxMenuName = 251;
+
+// Decodes Shift-JIS (code page 932) to Unicode; false when the bytes are not valid.
+bool decode_sjis(std::string_view in, std::u32string& out) {
+    out.clear();
+    if (in.empty()) return true;
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == iconv_t(-1)) return false;
+    std::string buf(in.size() * 4 + 8, '\0');
+    char* src = const_cast<char*>(in.data());
+    size_t src_left = in.size();
+    char* dst = buf.data();
+    size_t dst_left = buf.size();
+    const size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+    iconv_close(cd);
+    if (rc == size_t(-1) || src_left != 0) return false;
+    const size_t n = (buf.size() - dst_left) / 4;
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(buf.data() + i * 4);
+        out[i] = char32_t(p[0]) | char32_t(p[1]) << 8 | char32_t(p[2]) << 16 | char32_t(p[3]) << 24;
+    }
+    return true;
+}
+
+// Splits the file into fields: a comma or a line break (CR LF, LF or CR) ends a field,
+// blanks in front of a field are skipped, and a field in double quotes runs to the
+// closing quote and may hold commas (whatever follows the closing quote up to the next
+// separator is dropped).
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view bytes) : s_(bytes) {}
+
+    // The next raw field, or false at the end of the file.
+    bool next(std::string_view& field, int& line) {
+        if (pos_ >= s_.size()) return false;
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+        line = line_;
+        if (pos_ < s_.size() && s_[pos_] == '"') {
+            const size_t start = ++pos_;
+            while (pos_ < s_.size() && s_[pos_] != '"') {
+                if (s_[pos_] == '\n') ++line_;
+                ++pos_;
+            }
+            field = s_.substr(start, pos_ - start);
+            while (pos_ < s_.size() && !separator(s_[pos_])) ++pos_;
+        } else {
+            const size_t start = pos_;
+            while (pos_ < s_.size() && !separator(s_[pos_])) ++pos_;
+            field = s_.substr(start, pos_ - start);
+        }
+        if (pos_ < s_.size()) {
+            if (s_[pos_] == '\r') {
+                ++pos_;
+                if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
+                ++line_;
+            } else if (s_[pos_] == '\n') {
+                ++pos_;
+                ++line_;
+            } else {
+                ++pos_;  // comma
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool separator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+    std::string_view s_;
+    size_t pos_ = 0;
+    int line_ = 1;
+};
+
+struct Parser {
+    FieldReader reader;
+    const std::string& name;
+    int count = 0;  // fields read so far
+    int line = 1;
+
+    [[noreturn]] void fail(const std::string& what) {
+        throw StartupError(StartupError::Fatal, name + ", field " + std::to_string(count) + " (line " +
+                                                    std::to_string(line) + "): " + what);
+    }
+
+    std::string_view raw(const std::string& what) {
+        std::string_view f;
+        if (!reader.next(f, line))
+            throw StartupError(StartupError::Fatal,
+                               name + ": the file ends after " + std::to_string(count) + " of its " +
+                                   std::to_string(kFieldCount) + " fields, before " + what);
+        ++count;
+        return f;
+    }
+
+    std::u32string text(const std::string& what) {
+        std::u32string out;
+        if (!decode_sjis(raw(what), out)) fail(what + " is not valid Shift-JIS text");
+        return out;
+    }
+
+    uint8_t number(const std::string& what) {
+        std::string_view f = raw(what);
+        while (!f.empty() && (f.back() == ' ' || f.back() == '\t')) f.remove_suffix(1);
+        if (f.empty() || f.size() > 3) fail(what + " is not a number from 0 to 255");
+        int v = 0;
+        for (char c : f) {
+            if (c < '0' || c > '9') fail(what + " is not a number from 0 to 255");
+            v = v * 10 + (c - '0');
+        }
+        if (v > 255) fail(what + " is not a number from 0 to 255");
+        return uint8_t(v);
+    }
+};
+
+bool hex_digit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F'); }
+
+}  // namespace
+
+GameData parse_data(std::string_view bytes, const std::string& name) {
+    Parser p{FieldReader(bytes), name};
+    GameData d;
+
+    std::string_view magic_raw;
+    int line = 1;
+    std::u32string magic;
+    if (!p.reader.next(magic_raw, line) || !decode_sjis(magic_raw, magic) || magic != kMagic)
+        throw StartupError(StartupError::WrongDataFile, name + ": not a data file of this game");
+    p.count = 1;
+
+    for (int i = 0; i < kIngredients; ++i) {
+        const std::string who = "ingredient " + std::to_string(i);
+        d.ingredient[size_t(i)].name = p.text("the name of " + who);
+        d.ingredient[size_t(i)].icon = p.number("the icon of " + who);
+    }
+    p.raw("the separator");
+    for (int k = 0; k < kMenuItems; ++k) {
+        const std::string who = "menu item " + std::to_string(k);
+        MenuItem& m = d.menu[size_t(k)];
+        m.name = p.text("the name of " + who);
+        if (m.name.size() > kMaxMenuName)
+            p.fail("the name of " + who + " is longer than " + std::to_string(kMaxMenuName) + " characters");
+        m.recipe = p.text("the recipe of " + who);
+        bool ok = m.recipe.size() == 4;
+        for (char32_t c : m.recipe) ok = ok && (hex_digit(c) || c == U'Z');
+        if (!ok) p.fail("the recipe of " + who + " is not four characters of 0-9, A-F and Z");
+        m.parts = p.text("the parts of " + who);
+        ok = !m.parts.empty() && m.parts.size() % 2 == 0;
+        for (char32_t c : m.parts) ok = ok && (hex_digit(c) || (c >= U'a' && c <= U'f'));
+        if (!ok) p.fail("the parts of " + who + " are not pairs of hexadecimal digits");
+    }
+    return d;
+}
+
+GameData read_data_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw StartupError(StartupError::Fatal,
+                           "data file " + path + ": cannot open the file (" + std::strerror(errno) + ")");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw StartupError(StartupError::Fatal, "data file " + path + ": cannot read the file");
+    return parse_data(bytes, "data file " + path);
+}
+
+}  // namespace mg

@@ -1,0 +1,190 @@
+// The data-file reader: Shift-JIS fields separated by commas or line breaks, the magic
+// text first, 115 fields, and clear failures for files of the wrong kind or shape.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+#include "shell/datafile.h"
+#include "shell/form1.h"
+#include "shell/startup_error.h"
+
+namespace mg {
+namespace {
+
+// UTF-8 to Shift-JIS (code page 932).
+std::string sjis(const std::string& utf8_text) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::string out(utf8_text.size() * 2 + 4, '\0');
+    char* src = const_cast<char*>(utf8_text.data());
+    size_t src_left = utf8_text.size();
+    char* dst = out.data();
+    size_t dst_left = out.size();
+    const size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+    iconv_close(cd);
+    EXPECT_NE(rc, size_t(-1));
+    out.resize(out.size() - dst_left);
+    return out;
+}
+
+struct Fields {
+    std::vector<std::string> ingredient_lines;  // "name,icon"
+    std::vector<std::string> menu_lines;        // "name,recipe,parts"
+};
+
+Fields good_fields() {
+    Fields f;
+    for (int i = 0; i < 16; ++i)
+        f.ingredient_lines.push_back("具材" + std::to_string(i) + "," + std::to_string(54 + i));
+    for (int k = 0; k < 27; ++k)
+        f.menu_lines.push_back("品物" + std::to_string(k) + ",0" + std::string(1, "0123456789ABCDEF"[k % 16]) +
+                               "ZZ,0a1b");
+    return f;
+}
+
+std::string one_record_per_line(const Fields& f, const std::string& magic = "-モグリコ-") {
+    std::string s = magic + "\r\n";
+    for (const auto& l : f.ingredient_lines) s += l + "\r\n";
+    s += "----\r\n";
+    for (const auto& l : f.menu_lines) s += l + "\r\n";
+    return sjis(s);
+}
+
+StartupError::Kind failure_of(const std::string& bytes, std::string* message = nullptr) {
+    try {
+        parse_data(bytes, "mg-im.dat");
+    } catch (const StartupError& e) {
+        if (message != nullptr) *message = e.what();
+        return e.kind;
+    }
+    ADD_FAILURE() << "the file was accepted";
+    return StartupError::Fatal;
+}
+
+TEST(DataFile, ReadsTheNaturalLayout) {
+    const GameData d = parse_data(one_record_per_line(good_fields()), "t");
+    EXPECT_EQ(d.ingredient[0].name, U"具材0");
+    EXPECT_EQ(d.ingredient[15].name, U"具材15");
+    EXPECT_EQ(d.ingredient[15].icon, 69);
+    EXPECT_EQ(d.menu[26].name, U"品物26");
+    EXPECT_EQ(d.menu[26].recipe, U"0AZZ");
+    EXPECT_EQ(d.menu[26].parts, U"0a1b");
+}
+
+TEST(DataFile, OneFieldPerLineReadsTheSame) {
+    const Fields f = good_fields();
+    std::string s = one_record_per_line(f);
+    for (size_t p; (p = s.find(',')) != std::string::npos;) s.replace(p, 1, "\n");
+    const GameData by_field = parse_data(s, "t");
+    const GameData by_record = parse_data(one_record_per_line(f), "t");
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(by_field.ingredient[size_t(i)].name, by_record.ingredient[size_t(i)].name);
+        EXPECT_EQ(by_field.ingredient[size_t(i)].icon, by_record.ingredient[size_t(i)].icon);
+    }
+    for (int k = 0; k < 27; ++k) {
+        EXPECT_EQ(by_field.menu[size_t(k)].name, by_record.menu[size_t(k)].name);
+        EXPECT_EQ(by_field.menu[size_t(k)].recipe, by_record.menu[size_t(k)].recipe);
+        EXPECT_EQ(by_field.menu[size_t(k)].parts, by_record.menu[size_t(k)].parts);
+    }
+}
+
+TEST(DataFile, QuotesBlanksSeparatorAndTrailingLines) {
+    Fields f = good_fields();
+    f.ingredient_lines[3] = "  \"ソース, 赤\",  7";
+    f.menu_lines[0] = "\"ハンバーガー, 大\",\"33ZZ\",   \"0A1b\"";
+    std::string bytes = one_record_per_line(f);
+    bytes.replace(bytes.find("----"), 4, sjis("何でも良い"));
+    bytes += sjis("余計な行,1,2\r\nもう一行\r\n");
+    const GameData d = parse_data(bytes, "t");
+    EXPECT_EQ(d.ingredient[3].name, U"ソース, 赤");
+    EXPECT_EQ(d.ingredient[3].icon, 7);
+    EXPECT_EQ(d.menu[0].name, U"ハンバーガー, 大");
+    EXPECT_EQ(d.menu[0].recipe, U"33ZZ");
+    EXPECT_EQ(d.menu[0].parts, U"0A1b");
+    EXPECT_EQ(d.menu[1].name, U"品物1");
+}
+
+TEST(DataFile, BackslashStaysABackslash) {
+    Fields f = good_fields();
+    f.ingredient_lines[0] = "\\50セット,1";
+    EXPECT_EQ(parse_data(one_record_per_line(f), "t").ingredient[0].name, U"\\50セット");
+}
+
+TEST(DataFile, WrongMagicIsAFileOfTheWrongKind) {
+    const Fields f = good_fields();
+    EXPECT_EQ(failure_of(one_record_per_line(f, "-モグリコ")), StartupError::WrongDataFile);
+    EXPECT_EQ(failure_of(one_record_per_line(f, "-モグリゴ-")), StartupError::WrongDataFile);
+    EXPECT_EQ(failure_of(""), StartupError::WrongDataFile);
+    // The right text in another encoding.
+    std::string utf8_file = "-モグリコ-\r\n" + one_record_per_line(f).substr(sjis("-モグリコ-\r\n").size());
+    EXPECT_EQ(failure_of(utf8_file), StartupError::WrongDataFile);
+}
+
+TEST(DataFile, MalformedFieldsAreFatalAndNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(Fields&)> spoil;
+        const char* message_part;
+    } cases[] = {
+        {"icon out of range", [](Fields& f) { f.ingredient_lines[2] = "具,256"; }, "icon of ingredient 2"},
+        {"icon not a number", [](Fields& f) { f.ingredient_lines[2] = "具,1x"; }, "icon of ingredient 2"},
+        {"icon negative", [](Fields& f) { f.ingredient_lines[2] = "具,-1"; }, "icon of ingredient 2"},
+        {"icon empty", [](Fields& f) { f.ingredient_lines[2] = "具,"; }, "icon of ingredient 2"},
+        {"recipe too short", [](Fields& f) { f.menu_lines[5] = "品,12Z,0a"; }, "recipe of menu item 5"},
+        {"recipe lower case", [](Fields& f) { f.menu_lines[5] = "品,1aZZ,0a"; }, "recipe of menu item 5"},
+        {"recipe other letter", [](Fields& f) { f.menu_lines[5] = "品,1GZZ,0a"; }, "recipe of menu item 5"},
+        {"parts empty", [](Fields& f) { f.menu_lines[6] = "品,1ZZZ,"; }, "parts of menu item 6"},
+        {"parts odd", [](Fields& f) { f.menu_lines[6] = "品,1ZZZ,0a1"; }, "parts of menu item 6"},
+        {"parts not hex", [](Fields& f) { f.menu_lines[6] = "品,1ZZZ,0g"; }, "parts of menu item 6"},
+        {"name too long", [](Fields& f) { f.menu_lines[7] = std::string(252, 'x') + ",1ZZZ,00"; }, "name of menu item 7"},
+    };
+    for (const Case& c : cases) {
+        Fields f = good_fields();
+        c.spoil(f);
+        std::string message;
+        EXPECT_EQ(failure_of(one_record_per_line(f), &message), StartupError::Fatal) << c.what;
+        EXPECT_NE(message.find(c.message_part), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find("line"), std::string::npos) << c.what << ": " << message;
+    }
+    // The longest name that still fits the marquee is accepted.
+    Fields f = good_fields();
+    f.menu_lines[7] = std::string(251, 'x') + ",1ZZZ,00";
+    EXPECT_EQ(parse_data(one_record_per_line(f), "t").menu[7].name.size(), 251u);
+}
+
+TEST(DataFile, AFileOneFieldShortIsFatal) {
+    Fields f = good_fields();
+    f.menu_lines.back() = "品物26,0AZZ";  // no parts
+    std::string message;
+    EXPECT_EQ(failure_of(one_record_per_line(f), &message), StartupError::Fatal);
+    EXPECT_NE(message.find("114 of its 115"), std::string::npos) << message;
+}
+
+TEST(DataFile, InvalidShiftJisInAFieldIsFatal) {
+    std::string bytes = one_record_per_line(good_fields());
+    const std::string name = sjis("具材4");
+    bytes.replace(bytes.find(name), name.size(), "\x82\xFF\x81");
+    std::string message;
+    EXPECT_EQ(failure_of(bytes, &message), StartupError::Fatal);
+    EXPECT_NE(message.find("name of ingredient 4"), std::string::npos) << message;
+}
+
+TEST(DataFile, MissingFileIsFatalAndNamesTheFile) {
+    try {
+        read_data_file("/nonexistent/dir/mg-im.dat");
+        FAIL() << "no error";
+    } catch (const StartupError& e) {
+        EXPECT_EQ(e.kind, StartupError::Fatal);
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/dir/mg-im.dat"), std::string::npos);
+    }
+}
+
+TEST(DataFile, WrongDataBoxText) {
+    EXPECT_EQ(std::u32string(kWrongDataText), U"「モグリコ」用のデータファイルでは、ありませでした。");
+    EXPECT_EQ(std::u32string(kWrongDataCaption), U"エラー");
+}
+
+}  // namespace
+}  // namespace mg
