@@ -22,6 +22,13 @@ struct TitleLabel {
     int Height() const;
     // Sets the font size, keeping the horizontal centre: the label resizes to its text.
     void SetFontSize(int16_t points);
+
+    // The horizontal centre, doubled so that it stays exact when a width is odd, and
+    // the left edge SetFontSize last gave the label. A Left set by hand since then
+    // moves the centre with it.
+    int centre2 = 0;
+    int sized_left = kUnsized;
+    static constexpr int kUnsized = -(1 << 30);
 };
 
 // An order label: 57 x 15 pixels, opaque, with a single-line border and 9-point

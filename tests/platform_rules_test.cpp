@@ -1,0 +1,71 @@
+// The rules the window system's front-end follows: key codes and timer countdowns.
+#include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include "shell/countdown.h"
+#include "shell/vkey.h"
+
+namespace mg {
+namespace {
+
+TEST(VirtualKey, TranslatesKeysToWindowsCodes) {
+    struct Case {
+        int32_t key;
+        bool num_lock;
+        int16_t vk;
+    } cases[] = {
+        {SDLK_SPACE, false, 32},  {SDLK_ESCAPE, false, 27},  {SDLK_LEFT, false, 37},
+        {SDLK_UP, false, 38},     {SDLK_RIGHT, false, 39},   {SDLK_DOWN, false, 40},
+        {SDLK_a, false, 65},      {SDLK_m, false, 77},       {SDLK_z, false, 90},
+        {SDLK_0, false, 48},      {SDLK_9, false, 57},       {SDLK_RETURN, false, 13},
+        {SDLK_KP_ENTER, true, 13}, {SDLK_BACKSPACE, false, 8}, {SDLK_TAB, false, 9},
+        {SDLK_F1, false, 112},    {SDLK_F12, false, 123},    {SDLK_LSHIFT, false, 16},
+        {SDLK_RCTRL, false, 17},  {SDLK_LALT, false, 18},    {SDLK_DELETE, false, 46},
+        {SDLK_MINUS, false, 189}, {SDLK_BACKSLASH, false, 220},
+        // the keypad: digits with Num Lock, the cursor keys without it
+        {SDLK_KP_8, true, 104},   {SDLK_KP_8, false, 38},    {SDLK_KP_4, false, 37},
+        {SDLK_KP_6, false, 39},   {SDLK_KP_2, false, 40},    {SDLK_KP_0, true, 96},
+        {SDLK_KP_5, false, 12},   {SDLK_KP_PERIOD, false, 46}, {SDLK_KP_PLUS, false, 107},
+        // keys without a code of their own
+        {SDLK_AUDIOPLAY, false, 0}, {SDLK_MODE, false, 0},   {SDLK_UNKNOWN, false, 0},
+        {0x3042, false, 0},  // a kana key symbol
+    };
+    for (const Case& c : cases) EXPECT_EQ(virtual_key(c.key, c.num_lock), c.vk) << "SDL key " << c.key;
+}
+
+TEST(Countdown, FiresOnItsBeatAndRestartsOnEveryChange) {
+    Timer t{100, true};
+    Countdown cd;
+    EXPECT_EQ(cd.sync(t, 1000), 1100u);
+    EXPECT_FALSE(cd.take(t, 1099));
+    EXPECT_TRUE(cd.take(t, 1100));
+    EXPECT_FALSE(cd.take(t, 1100));
+    EXPECT_TRUE(cd.take(t, 1203));   // a little late: the beat stays
+    EXPECT_EQ(cd.sync(t, 1203), 1300u);
+
+    t.SetInterval(5000);             // a new interval counts from the change
+    EXPECT_EQ(cd.sync(t, 1250), 6250u);
+    t.Stop();
+    EXPECT_EQ(cd.sync(t, 1260), Countdown::kNever);
+    EXPECT_FALSE(cd.take(t, 999999));
+    t.Start();
+    EXPECT_EQ(cd.sync(t, 2000), 7000u);
+
+    Timer off{0, true};              // a zero interval never fires
+    Countdown cd_off;
+    EXPECT_FALSE(cd_off.take(off, 5000));
+}
+
+TEST(Countdown, LateTimerFiresOnceNotInABurst) {
+    Timer t{100, true};
+    Countdown cd;
+    cd.sync(t, 0);
+    EXPECT_TRUE(cd.take(t, 750));    // seven beats missed
+    EXPECT_FALSE(cd.take(t, 750));
+    EXPECT_FALSE(cd.take(t, 799));
+    EXPECT_TRUE(cd.take(t, 800));    // and then on its beat again
+}
+
+}  // namespace
+}  // namespace mg
