@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and starts it.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+mg_install "${MG_PACKAGES[@]}"
+mg_build
+exec "$MG_ROOT/build/moguriko"
