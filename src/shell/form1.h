@@ -124,6 +124,10 @@ struct Form1 {
     void Customer_order(uint8_t Csn);
     void Customer_speech(uint8_t Csn, uint8_t Am);
     void seat_step();
+    // The end of a seat's pass, settled by its state.
+    void settle_seat(uint8_t Csn);
+    // The menu index a seat's customer ordered (the number in its text(1)).
+    uint8_t ordered_item(uint8_t Csn) const;
 
     // ---- serving and the trash can (shop/counter.cpp) -----------------------------------------
     void counter_step();
