@@ -222,7 +222,7 @@ TEST(ShopTick, AbandonedShopEndsInTheSameTick) {
         f->st.queue_len = 0;
         f->st.rep_level = 2;
         for (uint8_t s = 0; s < 3; ++s) {
-            f->st.seat[s].state = s == 2 ? kWalkOut : kSeatEmpty;
+            f->st.seat[s].state = s == 2 ? uint8_t(kWalkOut) : kSeatEmpty;
             f->st.seat[s].scroll = uint8_t(f->st.seat[s].text[0].size());  // the pass ends now
             f->st.seat[s].wait_tick = f->st.seat[s].patience;
         }
