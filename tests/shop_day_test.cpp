@@ -136,7 +136,7 @@ TEST(ShopDay, AWholeDayServedThroughKeysAndTicks) {
         player.tick();
         ++n;
         if (!shot_busy && player.served >= 3 && f->st.seat[0].state == kThanks) {
-            write_surface_png(f->PicScreen, shot_path("shop_day_busy.png"));
+            write_client_png(*f, shot_path("shop_day_busy.png"));
             shot_busy = true;
         }
     }
@@ -157,7 +157,7 @@ TEST(ShopDay, AWholeDayServedThroughKeysAndTicks) {
     EXPECT_TRUE(shows_text(*f, 237, 193, 408, 204, kLightGrey, U"純利益     ： " + dec(net) + U"円", 9));
     EXPECT_TRUE(shows_text(*f, 196, 222, 444, 233, kLightGrey, U"めでたく、大幅黒字になりました。", 9));
     EXPECT_TRUE(shows_text(*f, 196, 235, 444, 246, kLightGrey, U"よっ、敏腕店長！！にくいね。", 9));
-    write_surface_png(f->PicScreen, shot_path("shop_day_results.png"));
+    write_client_png(*f, shot_path("shop_day_results.png"));
 
     // Space goes back to the title; a second day opens afresh.
     f->Form_KeyDown(kKeySpace);
@@ -200,7 +200,7 @@ TEST(ShopDay, BusyMoment) {
     EXPECT_FALSE(all_of_box(f->PicScreen, 236, 83, 267, 114, kCounterTop));  // the dishes
     EXPECT_FALSE(all_of_box(f->PicScreen, 236, 163, 267, 194, kCounterTop));
     EXPECT_TRUE(all_of_box(f->PicScreen, 167, 165, 198, 196, kBlack));  // the aisle behind him
-    write_surface_png(f->PicScreen, shot_path("shop_busy_moment.png"));
+    write_client_png(*f, shot_path("shop_busy_moment.png"));
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(ShopOpening, DrawsTheStaticScreen) {
     EXPECT_EQ(p.FontSize, 9);
     EXPECT_FALSE(p.FontBold);
 
-    write_surface_png(f->PicScreen, shot_path("shop_opened.png"));
+    write_client_png(*f, shot_path("shop_opened.png"));
 }
 
 TEST(ShopOpening, SecondDayStartsAfreshWithPanelsShuffledOnward) {
