@@ -42,7 +42,7 @@ bool Form1::walk_step() {
         st.cook_target[0] = int16_t(tcol);
         st.cook_target[1] = int16_t(trow);
         if (tcol < 0 || tcol > 2 || trow < 0 || trow > 3) {
-            host.beep();
+            if (host.beep) host.beep();
             st.cook_action = kDirNone;
             return false;
         }
