@@ -182,19 +182,25 @@ TEST(ShopTick, RefusedWalkAtClosingTimeStillEndsTheDay) {
     Recorder rec;
     auto f = open_shop(rec);
     f->st.clock_hour = 20;
-    f->st.clock_tick = 148;
+    f->st.clock_tick = 0;
     f->st.cook_pos[1] = 3;  // column 1, row 3
-    for (int i = 0; i < 2; ++i) {
+    // The player walks into the bottom edge in every tick for two more hours' worth.
+    for (int i = 0; i < 300; ++i) {
         f->st.cook_action = kDirDown;
         if (f->TmrSystem.Enabled) f->TmrSystem_Timer();
     }
-    EXPECT_EQ(rec.beeps, 2);
+    EXPECT_EQ(rec.beeps, 150);  // 20:00 tick 1 to 21:00 tick 0
     EXPECT_EQ(f->st.clock_hour, 21);
+    EXPECT_EQ(f->st.clock_tick, 0);
     EXPECT_EQ(f->st.phase, kPhaseClosing);
     EXPECT_FALSE(f->TmrSystem.Enabled);
     EXPECT_EQ(f->st.walking, 0);
     EXPECT_TRUE(f->TmrTitle.Enabled);  // the results screen is up
     for (const OrderLabel& l : f->LblOrder) EXPECT_FALSE(l.Visible);
+    // Space now leads to the title with the system tick stopped.
+    f->Form_KeyDown(kKeySpace);
+    EXPECT_EQ(f->st.phase, kPhaseTitle);
+    EXPECT_FALSE(f->TmrSystem.Enabled);
 }
 
 TEST(ShopTick, ClosingEndsAWalkAndShowsTheResultsInTheSameTick) {
