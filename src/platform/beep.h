@@ -1,0 +1,24 @@
+// The beep: a short tone through SDL audio. Without an audio device it stays silent.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace mg {
+
+struct Beeper {
+    SDL_AudioDeviceID device = 0;
+    std::vector<int16_t> tone;
+    uint64_t pause_at = UINT64_MAX;  // when the device may be paused again (ms ticks)
+
+    // Opens the default output device; failing to is not an error.
+    void open();
+    void beep();
+    // Pauses the device once the tone has played, so that it costs nothing while quiet.
+    void idle(uint64_t now);
+    void close();
+};
+
+}  // namespace mg

@@ -1,0 +1,19 @@
+// Modal message boxes, with the text on stderr where no box can be shown.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace mg {
+
+// SDL draws its boxes on X11 with the core fonts of the current locale, which must be
+// UTF-8 for Japanese text. Call before SDL starts: when the user's locale is not UTF-8,
+// the boxes are told to use C.UTF-8.
+void ensure_utf8_locale();
+
+// A modal box with one OK button over `parent` (may be null): the error icon when
+// `critical`, else none. Returns when it is closed.
+void message_box(SDL_Window* parent, const std::string& text, const std::string& caption, bool critical);
+
+}  // namespace mg

@@ -1,0 +1,154 @@
+// The SDL front-end: start-up, the window, and the one event loop that delivers key
+// presses and timer events to the game one at a time.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "platform/beep.h"
+#include "platform/dialogs.h"
+#include "platform/video.h"
+#include "shell/countdown.h"
+#include "shell/datafile.h"
+#include "shell/form1.h"
+#include "shell/startup_error.h"
+#include "shell/vkey.h"
+
+namespace mg {
+namespace {
+
+constexpr char kFailureCaption[] = "moguriko";
+
+struct Platform {
+    Video video;
+    Beeper beeper;
+    Countdown title_countdown;
+    Countdown system_countdown;
+};
+
+void shut_down(Platform& p) {
+    p.beeper.close();
+    close_video(p.video);
+    SDL_Quit();
+}
+
+[[noreturn]] void end_program(Platform& p, int status) {
+    shut_down(p);
+    std::exit(status);
+}
+
+// The executable's own directory, where the data file and the sprite sheets lie.
+bool program_dir(std::string& dir) {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return false;
+    dir = base;
+    SDL_free(base);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return true;
+}
+
+// A start-up failure that ends the program before the window is shown.
+[[noreturn]] void fail_start(Platform& p, const std::string& message) {
+    std::fprintf(stderr, "moguriko: %s\n", message.c_str());
+    message_box(nullptr, "The game cannot start.\n\n" + message, kFailureCaption, true);
+    end_program(p, 1);
+}
+
+void connect_host(Platform& p, Form1& form) {
+    form.host.refresh = [&p, &form] { present(p.video, form); };
+    form.host.beep = [&p] { p.beeper.beep(); };
+    form.host.message_box = [&p](const std::u32string& text, const std::u32string& caption, bool critical) {
+        message_box(p.video.shown ? p.video.window : nullptr, utf8(text), utf8(caption), critical);
+    };
+    form.host.quit = [&p] { end_program(p, 0); };
+}
+
+void on_event(Platform& p, Form1& form, const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT:
+            end_program(p, 0);
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) end_program(p, 0);
+            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) present(p.video, form);
+            break;
+        case SDL_KEYDOWN:  // auto-repeat too, as each repeat is a key-down of its own
+            form.Form_KeyDown(virtual_key(ev.key.keysym.sym, (ev.key.keysym.mod & KMOD_NUM) != 0));
+            present(p.video, form);
+            break;
+        default:
+            break;
+    }
+}
+
+// Fires the timer whose event is due first, if any is due. Returns whether one fired.
+bool fire_due_timer(Platform& p, Form1& form, uint64_t now) {
+    const uint64_t title_due = p.title_countdown.sync(form.TmrTitle, now);
+    const uint64_t system_due = p.system_countdown.sync(form.TmrSystem, now);
+    if (title_due <= system_due) {
+        if (!p.title_countdown.take(form.TmrTitle, now)) return false;
+        form.TmrTitle_Timer();
+    } else {
+        if (!p.system_countdown.take(form.TmrSystem, now)) return false;
+        form.TmrSystem_Timer();
+    }
+    present(p.video, form);
+    return true;
+}
+
+[[noreturn]] void run(Platform& p, Form1& form) {
+    for (;;) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) on_event(p, form, ev);
+
+        uint64_t now = SDL_GetTicks64();
+        p.beeper.idle(now);
+        if (fire_due_timer(p, form, now)) continue;
+
+        // Sleep until the next timer event, the end of a beep or input, whichever is first.
+        const uint64_t next = std::min({p.title_countdown.sync(form.TmrTitle, now),
+                                        p.system_countdown.sync(form.TmrSystem, now), p.beeper.pause_at});
+        int timeout = -1;
+        if (next != Countdown::kNever) timeout = int(std::min<uint64_t>(next - now, 60'000));
+        if (SDL_WaitEventTimeout(&ev, timeout)) on_event(p, form, ev);
+    }
+}
+
+}  // namespace
+}  // namespace mg
+
+int main(int, char**) {
+    using namespace mg;
+    ensure_utf8_locale();
+    if (!open_display()) return 1;
+
+    Platform p;
+    auto form = std::make_unique<Form1>();
+    connect_host(p, *form);
+
+    std::string error;
+    if (!create_window(p.video, error)) fail_start(p, error);
+    SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
+    std::string dir;
+    if (!program_dir(dir)) fail_start(p, std::string("cannot find the game's own directory: ") + SDL_GetError());
+
+    try {
+        form->Form_Load(dir);
+    } catch (const StartupError& e) {
+        if (e.kind == StartupError::WrongDataFile) {
+            std::fprintf(stderr, "moguriko: %s\n", e.what());
+            message_box(nullptr, utf8(kWrongDataText), utf8(kWrongDataCaption), true);
+            end_program(p, 1);
+        }
+        fail_start(p, e.what());
+    } catch (const std::exception& e) {
+        fail_start(p, e.what());
+    }
+
+    show_window(p.video, *form);
+    p.beeper.open();
+    run(p, *form);
+}
