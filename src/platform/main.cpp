@@ -104,7 +104,7 @@ bool fire_due_timer(Platform& p, Form1& form, uint64_t now) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) on_event(p, form, ev);
 
-        uint64_t now = SDL_GetTicks64();
+        const uint64_t now = SDL_GetTicks64();
         p.beeper.idle(now);
         if (fire_due_timer(p, form, now)) continue;
 
