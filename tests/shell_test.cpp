@@ -124,7 +124,7 @@ protected:
 
 TEST_F(Keys, TitleSpaceOpensEscSaysGoodbyeOthersDoNothing) {
     f->title_prepare();
-    for (int16_t k : {int16_t(13), int16_t(65), kKeyLeft, kKeyUp, int16_t(0)}) {
+    for (int16_t k : std::initializer_list<int16_t>{13, 65, kKeyLeft, kKeyUp, 0}) {
         f->Form_KeyDown(k);
         EXPECT_EQ(f->st.phase, kPhaseTitle);
     }
@@ -159,7 +159,7 @@ TEST_F(Keys, APendingActionIgnoresEveryKey) {
     for (int column = 0; column < 3; ++column) {
         open_at(column, 1);
         f->st.cook_action = kDirLeft;
-        for (int16_t k : {kKeySpace, kKeyRight, kKeyUp, kKeyEsc}) f->Form_KeyDown(k);
+        for (int16_t k : std::initializer_list<int16_t>{kKeySpace, kKeyRight, kKeyUp, kKeyEsc}) f->Form_KeyDown(k);
         EXPECT_EQ(f->st.cook_action, kDirLeft);
         EXPECT_EQ(f->st.tray_count, 0);
         EXPECT_EQ(f->st.phase, kPhaseOpen);
@@ -174,7 +174,7 @@ TEST_F(Keys, AtThePanelArrowsPickAndSpaceLeaves) {
     EXPECT_EQ(f->st.tray_count, 1);
     EXPECT_EQ(f->st.cook_action, kDirNone);
     EXPECT_EQ(f->st.cook_pos[0], 0);  // an arrow never moves the cook here
-    for (int16_t k : {kKeyRight, kKeyDown, kKeyLeft}) f->Form_KeyDown(k);
+    for (int16_t k : std::initializer_list<int16_t>{kKeyRight, kKeyDown, kKeyLeft}) f->Form_KeyDown(k);
     EXPECT_EQ(f->st.tray_count, 4);
     const std::u32string code = f->st.tray_code;
     f->Form_KeyDown(kKeyUp);  // a fifth pick does nothing
@@ -189,7 +189,7 @@ TEST_F(Keys, AtThePanelArrowsPickAndSpaceLeaves) {
 
 TEST_F(Keys, AtTheCounterNoKeyDoesAnything) {
     open_at(2, 0);
-    for (int16_t k : {kKeySpace, kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeyEsc}) f->Form_KeyDown(k);
+    for (int16_t k : std::initializer_list<int16_t>{kKeySpace, kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeyEsc}) f->Form_KeyDown(k);
     EXPECT_EQ(f->st.cook_action, kDirNone);
     EXPECT_EQ(f->st.tray_count, 0);
 }
@@ -197,7 +197,7 @@ TEST_F(Keys, AtTheCounterNoKeyDoesAnything) {
 TEST_F(Keys, OnTheResultsOnlySpaceLeadsBackToTheTitle) {
     for (uint8_t phase : {kPhaseClosing, kPhaseAbandoned}) {
         f->st.phase = phase;
-        for (int16_t k : {kKeyEsc, kKeyLeft, int16_t(13)}) f->Form_KeyDown(k);
+        for (int16_t k : std::initializer_list<int16_t>{kKeyEsc, kKeyLeft, 13}) f->Form_KeyDown(k);
         EXPECT_EQ(f->st.phase, phase);
         EXPECT_TRUE(rec.boxes.empty());
         f->Form_KeyDown(kKeySpace);
