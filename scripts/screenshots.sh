@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Regenerates the README's pictures in docs/screenshots/ from a scripted run of the game
+# (tools/render.cpp): the title screen with a page of the recipe book, a busy moment of a
+# shop day played by the autoplaying cook, and that day's results. The same seed always
+# gives the same pictures.
+#
+# With Xvfb installed it also takes title-2x.png: the real game on a virtual display
+# whose desktop scale factor is 2 (Xft.dpi 192), taken by the end-to-end tests.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+mg_build >/dev/null
+out="$MG_ROOT/docs/screenshots"
+mkdir -p "$out"
+
+# Ticks of 100 ms. Page 5 of the recipe book turns up at 26.2 s; the shop opens at 27 s
+# and the cook plays the whole day by himself (it ends 1800 ticks later).
+"$MG_ROOT/build/render" --seed 2 \
+  265:shot="$out/title.png" \
+  270:space 271:auto \
+  1550:shot="$out/shop.png" \
+  2080:shot="$out/results.png"
+
+if command -v Xvfb >/dev/null 2>&1 && [ -x "$MG_ROOT/build/moguriko_e2e" ]; then
+  shots=$(mktemp -d)
+  trap 'rm -rf "$shots"' EXIT
+  MG_E2E_SHOTS="$shots" "$MG_ROOT/build/moguriko_e2e" --gtest_filter=Game.ScaleFactorTwoDoublesEveryPixel \
+    >/dev/null || echo "screenshots.sh: the scale test failed; title-2x.png shows what it saw" >&2
+  cp "$shots"/*scale2.png "$out/title-2x.png"
+  echo "$out/title-2x.png"
+fi
