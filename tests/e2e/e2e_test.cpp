@@ -318,6 +318,8 @@ struct Spoiled {
     int keep_lines;       // > 0: the real file cut to this many lines
 };
 
+void PrintTo(const Spoiled& s, std::ostream* os) { *os << s.name; }
+
 class StartupFailure : public Game, public ::testing::WithParamInterface<Spoiled> {};
 
 TEST_P(StartupFailure, NamesTheFileAndEndsWithoutAWindow) {
