@@ -2,6 +2,7 @@
 // the number formatting the screens print with.
 #include <gtest/gtest.h>
 
+#include "shell/datafile.h"
 #include "support/fixture.h"
 
 namespace mg {
@@ -235,6 +236,41 @@ TEST_F(Kit, ClearBlacksEverythingAndResetsTheCurrentPoint) {
     EXPECT_EQ(s.CurrentX, 0);
     EXPECT_EQ(s.CurrentY, 0);
     for (Color c : s.px) ASSERT_EQ(c, kBlack);
+}
+
+}  // namespace
+}  // namespace mg
+
+namespace mg {
+namespace {
+
+// The tray erases a slot's label by filling its cells less their last column and row,
+// so the small Gothic must leave those blank for every ingredient name it can print
+// there; no character may reach outside its cell at all.
+TEST_F(Kit, SmallTextLeavesTheLastColumnAndRowOfItsCellBlank) {
+    const GameData data = read_data_file(test::data_dir() + "/" + kDataFileName);
+    std::u32string label_chars, other_chars = U"0123456789円個・：！？、。ー～「」ゴミ生産数見放";
+    for (const Ingredient& i : data.ingredient) label_chars += i.name;
+    for (const MenuItem& m : data.menu) other_chars += m.name;
+    s.ForeColor = kWhite;
+    for (const std::u32string* chars : {&label_chars, &other_chars}) {
+        for (char32_t c : *chars) {
+            s.Cls();
+            f->lprint(20, 20, std::u32string(1, c));
+            const int cell = Fonts::half_width(c) ? 6 : 12;
+            const int last = chars == &label_chars ? cell - 1 : cell;  // exclusive bound
+            const int last_row = chars == &label_chars ? 11 : 12;
+            int ink = 0;
+            for (int y = 10; y < 40; ++y)
+                for (int x = 10; x < 40; ++x) {
+                    if (s.Point(x, y) == kBlack) continue;
+                    ++ink;
+                    EXPECT_TRUE(x >= 20 && x < 20 + last && y >= 20 && y < 20 + last_row)
+                        << utf8(std::u32string(1, c)) << " inks " << x - 20 << "," << y - 20;
+                }
+            EXPECT_GT(ink, 0) << utf8(std::u32string(1, c));
+        }
+    }
 }
 
 }  // namespace

@@ -181,12 +181,16 @@ int Fonts::text_width(std::u32string_view text, int px_size) {
 int Fonts::draw(const Target& t, int x, int y, std::u32string_view text, Face face, int px_size,
                 bool bold, Color color) const {
     const LoadedFace& lf = impl_->faces[int(face)];
-    const int baseline = y + int(std::lround(px_size * lf.ascent));
+    // The small Gothic is drawn one pixel smaller than its cell, so that like a bitmap
+    // face it leaves the last column and row of every cell blank: the screens erase a
+    // label by filling the cells without them.
+    const int glyph_px = (face == Face::Gothic && px_size <= 16) ? px_size - 1 : px_size;
+    const int baseline = y + int(std::lround(glyph_px * lf.ascent));
     const int r = red_of(color), gr = green_of(color), b = blue_of(color);
     for (char32_t ch : text) {
         const int cell = half_width(ch) ? px_size / 2 : px_size;
         if (ch != U' ' && ch != U'\u3000' && lf.face != nullptr) {
-            const Glyph& g = impl_->glyph(face, ch, px_size, bold);
+            const Glyph& g = impl_->glyph(face, ch, glyph_px, bold);
             const int gx = x + g.left, gy = baseline - g.top;
             for (int j = 0; j < g.h; ++j) {
                 const int ty = gy + j;
