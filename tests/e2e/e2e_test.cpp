@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "screen/fonts.h"
 #include "screen/palette.h"
 #include "screen/sheet.h"
@@ -29,7 +31,9 @@ using e2e::Shot;
 
 namespace {
 
-const std::string kGameExe = MG_GAME_EXE;
+// The game under test: the build's, or another copy of it (MG_E2E_GAME, for example an
+// installed /usr/bin/moguriko). Spoiled copies are always made from the build's.
+const std::string kGameExe = std::getenv("MG_E2E_GAME") ? std::getenv("MG_E2E_GAME") : MG_GAME_EXE;
 const std::string kGameDir = MG_GAME_DIR;
 const std::string kWindowName = "モグリコ";
 
@@ -160,6 +164,16 @@ protected:
         ASSERT_TRUE(x->ok() && x->error().empty()) << x->error();
     }
 
+    // Runs a command to its end; its status, or -1 when it did not end within a minute.
+    int run(const std::vector<std::string>& argv, const std::string& log) {
+        e2e::Process p = e2e::spawn(argv, {}, log);
+        if (!p.wait(60s)) {
+            p.stop();
+            return -1;
+        }
+        return *p.status;
+    }
+
     // Starts the game from `exe` on the X server.
     void start_game(const std::string& exe = kGameExe) {
         game = e2e::spawn({exe}, x->game_env(tmp.path), tmp.path + "/game.log");
@@ -167,8 +181,8 @@ protected:
     }
 
     // Starts the game and waits for its window.
-    Window start_and_find(std::chrono::milliseconds within = 2s) {
-        start_game();
+    Window start_and_find(std::chrono::milliseconds within = 2s, const std::string& exe = kGameExe) {
+        start_game(exe);
         const Window w = x->wait_window(kWindowName, within);
         EXPECT_NE(w, 0u) << "no window \"" << kWindowName << "\" within " << within.count() << " ms; game output:\n"
                          << game.log();
@@ -199,7 +213,7 @@ protected:
     std::string private_copy() {
         const fs::path dir = fs::path(tmp.path) / "game";
         fs::create_directories(dir);
-        fs::copy_file(kGameExe, dir / "moguriko", fs::copy_options::overwrite_existing);
+        fs::copy_file(MG_GAME_EXE, dir / "moguriko", fs::copy_options::overwrite_existing);
         for (const char* f : {mg::kDataFileName, mg::kPeopleSheetName, mg::kIngredientSheetName})
             fs::copy_file(fs::path(kGameDir) / f, dir / f, fs::copy_options::overwrite_existing);
         return dir.string();
@@ -545,6 +559,65 @@ TEST_F(Game, ClosingTheWindowInTheMiddleOfADayEndsAtOnce) {
     ASSERT_TRUE(game.wait(1s)) << "the game is still running after its window was closed";
     EXPECT_EQ(*game.status, 0);
     EXPECT_TRUE(x->find_all(kWindowName).empty());
+}
+
+// ---- installed like a desktop game ------------------------------------------------------------
+
+// Width and height from a PNG file's header; 0 x 0 when it is no PNG.
+std::pair<int, int> png_size(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (!in || std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return {0, 0};
+    auto be32 = [&](int i) { return int(h[i]) << 24 | int(h[i + 1]) << 16 | int(h[i + 2]) << 8 | int(h[i + 3]); };
+    return {be32(16), be32(20)};
+}
+
+TEST_F(Game, InstalledTreeIsADesktopGame) {
+    const fs::path prefix = fs::path(tmp.path) / "usr";
+    ASSERT_EQ(run({MG_CMAKE_COMMAND, "--install", MG_BINARY_DIR, "--prefix", prefix.string()}, tmp.path + "/install.log"), 0)
+        << e2e::Process{-1, tmp.path + "/install.log", {}}.log();
+
+    // The game and its three data files in a private directory, a launcher on the PATH,
+    // a menu entry and the icon in four sizes.
+    for (const char* f : {"libexec/moguriko/moguriko", "libexec/moguriko/mg-im.dat", "libexec/moguriko/mg-human.bmp",
+                          "libexec/moguriko/mg-syokuzai.bmp", "bin/moguriko", "share/applications/moguriko.desktop"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / f)) << f << " is not installed";
+    EXPECT_EQ(access((prefix / "bin/moguriko").c_str(), X_OK), 0) << "the launcher cannot be run";
+    for (int size : {32, 64, 128, 256}) {
+        const fs::path icon = prefix / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps/moguriko.png";
+        EXPECT_EQ(png_size(icon), std::make_pair(size, size)) << icon;
+    }
+    const std::string desktop = (prefix / "share/applications/moguriko.desktop").string();
+    EXPECT_EQ(run({"/usr/bin/desktop-file-validate", desktop}, tmp.path + "/validate.log"), 0)
+        << "the menu entry is not valid (desktop-file-validate from desktop-file-utils): "
+        << e2e::Process{-1, tmp.path + "/validate.log", {}}.log();
+    {
+        std::ifstream in(desktop);
+        const std::string entry((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(entry.find("\nExec=moguriko\n"), std::string::npos);
+        EXPECT_NE(entry.find("\nIcon=moguriko\n"), std::string::npos);
+    }
+
+    // The launcher starts the installed game, which finds its data beside itself.
+    const Window w = start_and_find(2s, (prefix / "bin/moguriko").string());
+    ASSERT_NE(w, 0u);
+    std::this_thread::sleep_for(300ms);
+    Shot s;
+    EXPECT_TRUE(until(w, 2s, [](const Shot& s) {
+        return area_matches(s, 344, 189, 391, 200, [](mg::Screen& e) {
+            e.ForeColor = mg::kLightRed;
+            e.CurrentX = 344;
+            e.CurrentY = 189;
+            e.Print(U"   -99円");
+        });
+    }, s, "installed"));
+    x->key(w, XK_Escape);
+    const Window box = x->wait_window("休暇", 3s);
+    ASSERT_NE(box, 0u);
+    x->key(box, XK_Return);
+    ASSERT_TRUE(game.wait(3s));
+    EXPECT_EQ(*game.status, 0);
 }
 
 // ---- a desktop scale factor of 2 -----------------------------------------------------------------

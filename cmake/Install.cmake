@@ -1,0 +1,57 @@
+# Installing like a desktop game: the executable with its data files in a private
+# directory, a launcher on the PATH, a menu entry and an icon drawn from the game's own
+# sprite sheets; and a Debian package of the same layout (cpack -G DEB).
+if(NOT TARGET moguriko)
+  return()
+endif()
+
+include(GNUInstallDirs)
+set(MG_GAME_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/moguriko)
+
+install(TARGETS moguriko RUNTIME DESTINATION ${MG_GAME_INSTALL_DIR})
+install(FILES ${MG_DATA_OUTPUTS} DESTINATION ${MG_GAME_INSTALL_DIR})
+
+# The launcher finds the game relative to itself, so the tree can be installed anywhere.
+file(RELATIVE_PATH MG_GAME_FROM_BIN /${CMAKE_INSTALL_BINDIR} /${MG_GAME_INSTALL_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/packaging/moguriko.in ${CMAKE_BINARY_DIR}/launcher/moguriko @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/moguriko DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/moguriko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The icon in four sizes, drawn by tools/icon.cpp from the sprite sheets.
+set(MG_ICON_SIZES 32 64 128 256)
+set(MG_ICON_FILES)
+foreach(size ${MG_ICON_SIZES})
+  list(APPEND MG_ICON_FILES ${CMAKE_BINARY_DIR}/icons/${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${MG_ICON_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+  COMMAND icon --data ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/icons
+  DEPENDS icon ${MG_DATA_OUTPUTS}
+  COMMENT "Drawing the desktop icon from the sprite sheets")
+add_custom_target(game_icons ALL DEPENDS ${MG_ICON_FILES})
+foreach(size ${MG_ICON_SIZES})
+  install(FILES ${CMAKE_BINARY_DIR}/icons/${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME moguriko.png)
+endforeach()
+
+# ---- the Debian package -------------------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME moguriko)
+set(CPACK_PACKAGE_VENDOR "moguriko team")
+set(CPACK_PACKAGE_CONTACT "moguriko team <team@moguriko.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: a day behind the counter of a fast-food shop")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small single-player arcade game, all of its text in Japanese. You are the
+cook behind the counter of a fast-food shop for one working day: put the
+ingredients of each order on your tray and serve them before your customers
+lose their patience.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The libraries the executable links (SDL2, FreeType, fontconfig, Xlib, the C++ runtime)
+# come from dpkg-shlibdeps (package dpkg-dev); the fonts are only opened at run time (the
+# Japanese faces for the game, the X core fonts for its message boxes) and are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, xfonts-base")
+include(CPack)
