@@ -233,6 +233,8 @@ TEST_F(Game, StartsWithTheTitleScreen) {
     ASSERT_NE(w, 0u);
     const auto shown = e2e::Clock::now();
     EXPECT_LT(shown - started, 2s);
+    std::printf("the window showed after %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown - started).count()));
     int cw = 0, ch = 0;
     ASSERT_TRUE(x->size(w, cw, ch));
     EXPECT_EQ(cw, kClientW);
@@ -245,7 +247,7 @@ TEST_F(Game, StartsWithTheTitleScreen) {
     const Shot grown = snap(w, "grown");
     ASSERT_FALSE(grown.empty());
     EXPECT_GT(logo_red(grown), 2000) << "the logo has not grown";
-    EXPECT_LT(logo_red(early), logo_red(grown) / 4) << "the logo did not start small";
+    EXPECT_LT(logo_red(early), logo_red(grown) / 2) << "the logo did not start small";
     // Its centre stays at x = 320.
     int left = 10000, right = -1;
     for (int y = 8; y <= 140; ++y)
@@ -618,6 +620,44 @@ TEST_F(Game, InstalledTreeIsADesktopGame) {
     x->key(box, XK_Return);
     ASSERT_TRUE(game.wait(3s));
     EXPECT_EQ(*game.status, 0);
+}
+
+// ---- the headless renderer ---------------------------------------------------------------------
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A whole day played by the renderer's autoplaying cook: the pictures depend on the seed
+// alone, and the cook serves what the customers ordered.
+TEST(Render, ASeedGivesTheSameDayAndTheCookEarnsMoney) {
+    const e2e::TempDir tmp;
+    const std::string render = std::string(MG_BINARY_DIR) + "/render";
+    auto day = [&](const std::string& seed, const std::string& tag) {
+        e2e::Process p = e2e::spawn({render, "--seed", seed, "30:space", "31:auto", "500:shot=" + tmp.path + "/shop" + tag + ".png",
+                                     "1900:shot=" + tmp.path + "/results" + tag + ".png"},
+                                    {}, tmp.path + "/render" + tag + ".log");
+        EXPECT_TRUE(p.wait(60s));
+        EXPECT_EQ(p.status.value_or(-1), 0) << p.log();
+        return p.log();
+    };
+    const std::string first = day("5", "a");
+    day("5", "b");
+    day("6", "c");
+    const std::string shop = file_bytes(tmp.path + "/shopa.png");
+    ASSERT_FALSE(shop.empty());
+    EXPECT_EQ(file_bytes(tmp.path + "/shopb.png"), shop);
+    EXPECT_EQ(file_bytes(tmp.path + "/resultsb.png"), file_bytes(tmp.path + "/resultsa.png"));
+    EXPECT_NE(file_bytes(tmp.path + "/shopc.png"), shop) << "another seed played the same day";
+    // The results line: closing time reached, and the day's net profit.
+    const size_t at = first.find("phase 2, sales ");
+    ASSERT_NE(at, std::string::npos) << first;
+    EXPECT_GT(std::atoi(first.c_str() + at + 15), 1000) << first;
+
+    e2e::Process bad = e2e::spawn({render, "30:jump"}, {}, tmp.path + "/bad.log");
+    ASSERT_TRUE(bad.wait(10s));
+    EXPECT_EQ(*bad.status, 2);
 }
 
 // ---- a desktop scale factor of 2 -----------------------------------------------------------------

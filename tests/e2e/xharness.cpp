@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -142,6 +143,7 @@ Process spawn(const std::vector<std::string>& argv,
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test program that crashed
         for (const auto& [k, v] : env) {
             if (v) setenv(k.c_str(), v->c_str(), 1);
             else unsetenv(k.c_str());
@@ -203,6 +205,7 @@ XServer::XServer(const std::string& screen) {
     const pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[0]);
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
