@@ -5,7 +5,6 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -19,6 +18,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "screen/png.h"
 
 namespace e2e {
 
@@ -49,33 +50,7 @@ bool Shot::all(int x0, int y0, int x1, int y1, Rgb c) const {
 }
 
 bool Shot::save_png(const std::string& path) const {
-    if (empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(size_t(w) * 3);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const Rgb c = at(x, y);
-                row[size_t(x) * 3 + 0] = png_byte(c >> 16);
-                row[size_t(x) * 3 + 1] = png_byte(c >> 8);
-                row[size_t(x) * 3 + 2] = png_byte(c);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return ok;
+    return !empty() && mg::write_png(path, px.data(), w, h);
 }
 
 // ---- processes -------------------------------------------------------------------------------
