@@ -29,11 +29,22 @@ int32_t le32(const unsigned char* p) {
 Sheet decode_sheet(const void* data, size_t size, const std::string& name) {
     const auto* b = static_cast<const unsigned char*>(data);
     if (size < 26 || b[0] != 'B' || b[1] != 'M') fail(name, "not a BMP picture");
-    if (le32(b + 14) >= 40) {
-        const int64_t w = le32(b + 18), h = le32(b + 22);
-        if (w <= 0 || h == 0 || w > kMaxSide || h > kMaxSide || h < -kMaxSide)
-            fail(name, "unsupported picture size " + std::to_string(w) + " x " + std::to_string(h));
+    // The header's size tells its kind: 12 bytes for the old core header with 16-bit
+    // sides, 40 or more for the info headers with 32-bit sides (a negative height is a
+    // top-down picture). The size is unsigned: a huge one is still an info header.
+    const uint32_t header = uint32_t(le32(b + 14));
+    int64_t w = 0, h = 0;
+    if (header == 12) {
+        w = b[18] | b[19] << 8;
+        h = b[20] | b[21] << 8;
+    } else if (header >= 40) {
+        w = le32(b + 18);
+        h = le32(b + 22);
+    } else {
+        fail(name, "unsupported BMP header of " + std::to_string(header) + " bytes");
     }
+    if (w <= 0 || h == 0 || w > kMaxSide || h > kMaxSide || h < -kMaxSide)
+        fail(name, "unsupported picture size " + std::to_string(w) + " x " + std::to_string(h));
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (rw == nullptr) fail(name, SDL_GetError());
     SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);

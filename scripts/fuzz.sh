@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz/ and runs each one for
+# SECONDS (default 30) on one core, starting from the seed corpus in fuzz/corpus/.
+# New inputs found during the run go to build-fuzz/corpus/<target>/ (the repository's
+# corpus is left as it is); a crash leaves its input in build-fuzz/artifacts/ and makes
+# the script fail.
+#
+# Needs the Debian packages clang, libclang-rt-14-dev and llvm (llvm-symbolizer for
+# readable traces), besides the game's own build dependencies.
+#
+#   scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+
+seconds=${1:-30}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+
+for tool in clang clang++; do
+  command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool not found (apt-get install clang libclang-rt-14-dev llvm)" >&2; exit 2; }
+done
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMG_FUZZ=ON -DMG_BUILD_TESTS=OFF -DMG_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j2 --target fuzz_datafile fuzz_sheet
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+if command -v llvm-symbolizer >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer); fi
+
+status=0
+for target in datafile sheet; do
+  work="$build/corpus/$target"
+  mkdir -p "$work" "$build/artifacts"
+  echo "== fuzz_$target for ${seconds}s"
+  # -rss_limit_mb: a picture up to the loader's size limit needs a few hundred MB.
+  if ! "$build/fuzz_$target" -max_total_time="$seconds" -jobs=1 -workers=1 -rss_limit_mb=2560 \
+      -timeout=25 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
+      "$work" "$root/fuzz/corpus/$target" 2>"$build/fuzz_$target.log"; then
+    status=1
+    echo "fuzz_$target FAILED; the log is $build/fuzz_$target.log:" >&2
+    tail -n 60 "$build/fuzz_$target.log" >&2
+  else
+    grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$build/fuzz_$target.log" || true
+  fi
+done
+exit $status
