@@ -33,7 +33,7 @@ for target in datafile sheet; do
   mkdir -p "$work" "$build/artifacts"
   echo "== fuzz_$target for ${seconds}s"
   # -rss_limit_mb: a picture up to the loader's size limit needs a few hundred MB.
-  if ! "$build/fuzz_$target" -max_total_time="$seconds" -jobs=1 -workers=1 -rss_limit_mb=2560 \
+  if ! "$build/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2560 \
       -timeout=25 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       "$work" "$root/fuzz/corpus/$target" 2>"$build/fuzz_$target.log"; then
     status=1

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the whole game (core, game, tools, tests) with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ and runs the whole CTest suite there.
+# Extra arguments go to ctest (for example -L unit).
+#
+#   scripts/sanitize.sh [ctest arguments]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-asan"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMG_SANITIZE=ON -DMG_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j2
+
+# Any finding stops the program with a trace; leaks are findings too.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+ctest --test-dir "$build" --output-on-failure -j2 "$@"
