@@ -5,19 +5,20 @@
 # corpus is left as it is); a crash leaves its input in build-fuzz/artifacts/ and makes
 # the script fail.
 #
-# Needs the Debian packages clang, libclang-rt-14-dev and llvm (llvm-symbolizer for
-# readable traces), besides the game's own build dependencies.
+# Installs what is missing: the game's build dependencies, and clang,
+# libclang-rt-14-dev (libFuzzer and the sanitizer runtimes) and llvm (llvm-symbolizer,
+# for readable traces).
 #
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
 seconds=${1:-30}
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$MG_ROOT
 build="$root/build-fuzz"
 
-for tool in clang clang++; do
-  command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool not found (apt-get install clang libclang-rt-14-dev llvm)" >&2; exit 2; }
-done
+mg_install "${MG_PACKAGES[@]}" clang libclang-rt-14-dev llvm
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMG_FUZZ=ON -DMG_BUILD_TESTS=OFF -DMG_BUILD_BENCH=OFF >/dev/null

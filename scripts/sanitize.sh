@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Builds the whole game (core, game, tools, tests) with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/ and runs the whole CTest suite there.
+# UndefinedBehaviorSanitizer into build-asan/ and runs the whole CTest suite there
+# (installing the game's build dependencies first if they are missing).
 # Extra arguments go to ctest (for example -L unit).
 #
 #   scripts/sanitize.sh [ctest arguments]
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+root=$MG_ROOT
 build="$root/build-asan"
+
+mg_install "${MG_PACKAGES[@]}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMG_SANITIZE=ON -DMG_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j2
