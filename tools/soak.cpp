@@ -1,0 +1,523 @@
+// soak: plays shop day after shop day through the game core, as the SDL front-end
+// would drive it, with keys at random moments (arrows, Space, Esc and junk codes, in
+// bursts, held-key repeats and long silences), and checks the shop record after every
+// event. The title and the results screen lie between the days; the two timers fire
+// only while they are enabled, on a simulated clock, so a day takes no real time.
+//
+//   soak [--days N] [--seed S] [--data DIR] [--rss-at D,D,...] [--verbose]
+//
+// --days    days to play to their results screen (default 50)
+// --seed    seed of the keys and of the game's random numbers (default 1)
+// --data    directory with mg-im.dat and the two sheets (default: the program's own)
+// --rss-at  print the peak resident set size after these days (e.g. 10,200)
+//
+// Exit status 0 when every check held, 1 at the first violation (with a report of
+// the state and of the last events), 2 when the game cannot start or the arguments are
+// wrong.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <limits.h>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/datafile.h"
+#include "shell/form1.h"
+#include "shell/startup_error.h"
+
+namespace {
+
+using namespace mg;
+
+struct Options {
+    int days = 50;
+    uint64_t seed = 1;
+    std::string data;
+    std::vector<int> rss_at;
+    bool verbose = false;
+};
+
+[[noreturn]] void usage(const char* why) {
+    std::fprintf(stderr, "soak: %s\nusage: soak [--days N] [--seed S] [--data DIR] [--rss-at D,D,...] [--verbose]\n",
+                 why);
+    std::exit(2);
+}
+
+Options parse_args(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) usage(("missing value after " + a).c_str());
+            return argv[++i];
+        };
+        try {
+            if (a == "--days") {
+                o.days = std::stoi(value());
+                if (o.days < 1) usage("--days must be 1 or more");
+            } else if (a == "--seed") {
+                o.seed = std::stoull(value());
+            } else if (a == "--data") {
+                o.data = value();
+            } else if (a == "--rss-at") {
+                std::stringstream ss(value());
+                for (std::string d; std::getline(ss, d, ',');) o.rss_at.push_back(std::stoi(d));
+            } else if (a == "--verbose") {
+                o.verbose = true;
+            } else {
+                usage(("unknown argument " + a).c_str());
+            }
+        } catch (const std::logic_error&) {
+            usage(("bad number in " + a).c_str());
+        }
+    }
+    return o;
+}
+
+std::string exe_dir() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, size_t(n));
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+long peak_rss_kb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// An interval timer as the platform runs it: every Interval ms while Enabled; a new
+// interval or a start begins a new countdown.
+struct TimerClock {
+    Timer* timer;
+    uint32_t generation = ~0u;
+    int64_t due = 0;
+
+    void sync(int64_t now) {
+        if (timer->generation != generation) {
+            generation = timer->generation;
+            due = now + std::max<int32_t>(1, timer->Interval);
+        }
+    }
+    // After the handler ran: the next period, unless the handler restarted the timer.
+    void fired(int64_t now) {
+        if (timer->generation == generation)
+            due += std::max<int32_t>(1, timer->Interval);
+        else
+            sync(now);
+    }
+};
+
+int hex_value(char32_t c) {
+    if (c >= U'0' && c <= U'9') return int(c - U'0');
+    if (c >= U'A' && c <= U'F') return int(c - U'A') + 10;
+    return -1;
+}
+
+// The menu index a seat's customer ordered, from the decimal text the seat keeps.
+int ordered_item(const Seat& s) {
+    int k = 0;
+    if (s.text[1].empty()) return -1;
+    for (char32_t c : s.text[1]) {
+        if (c < U'0' || c > U'9') return -1;
+        k = k * 10 + int(c - U'0');
+        if (k >= kMenuItems) return -1;
+    }
+    return k;
+}
+
+class Soak {
+public:
+    explicit Soak(const Options& o) : opt_(o), keys_(o.seed) {}
+
+    int run();
+
+private:
+    // ---- the game and its platform ---------------------------------------------------
+    const Options& opt_;
+    Form1 f_;
+    TimerClock title_{&f_.TmrTitle};
+    TimerClock system_{&f_.TmrSystem};
+    int64_t now_ = 0;  // ms of simulated time
+    int quits_ = 0, boxes_ = 0, beeps_ = 0;
+
+    // ---- the keys ----------------------------------------------------------------------
+    std::mt19937_64 keys_;
+    int64_t next_key_ = 0;
+    int burst_left_ = 0;
+    int repeat_left_ = 0;
+    int16_t repeat_key_ = 0;
+    double smart_ = 0;  // share of keys from the cook's plan this day
+
+    // ---- what the checks follow ----------------------------------------------------------
+    int opened_ = 0;            // days opened
+    int results_ = 0;           // results screens drawn
+    int results_today_ = 0;
+    int64_t day_started_ = 0;
+    int32_t frozen_sales_ = 0;  // the net profit shown, while the results are up
+    uint8_t last_phase_ = 0;
+    long ticks_ = 0, keys_sent_ = 0, served_ = 0;
+    std::array<long, 4> endings_{};  // by phase
+    std::deque<std::string> log_;
+
+    double uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(keys_); }
+    int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(keys_); }
+
+    int16_t pick_key();
+    int16_t plan_key() const;
+    int64_t key_gap();
+    void event(const std::string& what);
+    [[noreturn]] void violation(const std::string& what);
+    void check(const std::string& what, bool sys_was_enabled, uint8_t phase_before);
+    std::string state_dump() const;
+};
+
+// The cook's plan: serve the first waiting customer his order, fetching the missing
+// ingredients panel by panel, and throw away a tray that no longer fits. Returns 0
+// when the plan has no key to give now.
+int16_t Soak::plan_key() const {
+    const ShopState& s = f_.st;
+    if (s.phase != kPhaseOpen || s.cook_action != kDirNone) return 0;
+    int seat = -1;
+    for (int i = 0; i < 3; ++i)
+        if (s.seat[size_t(i)].state == 0 && ordered_item(s.seat[size_t(i)]) >= 0) {
+            seat = i;
+            break;
+        }
+    const int col = s.cook_pos[0], row = s.cook_pos[1];
+    // Ingredients on the tray and those the order still needs.
+    std::array<int, 16> need{}, have{};
+    if (seat >= 0)
+        for (char32_t c : s.menu[size_t(ordered_item(s.seat[size_t(seat)]))].recipe)
+            if (hex_value(c) >= 0) ++need[size_t(hex_value(c))];
+    for (char32_t c : s.tray_code)
+        if (hex_value(c) >= 0) ++have[size_t(hex_value(c))];
+    bool fits = true, complete = true;
+    for (size_t i = 0; i < 16; ++i) {
+        if (have[i] > need[i]) fits = false;
+        if (have[i] < need[i]) complete = false;
+    }
+    auto toward_row = [&](int target) -> int16_t {
+        if (row < target) return kKeyDown;
+        if (row > target) return kKeyUp;
+        return 0;
+    };
+    if (col == 0) {
+        if (seat < 0 || !fits || complete) return kKeySpace;
+        for (int b = 0; b < 4; ++b) {
+            const int ing = s.panel_slot[size_t(row * 4 + b)];
+            if (have[size_t(ing)] < need[size_t(ing)]) return int16_t(b == 0 ? kKeyUp : b == 1 ? kKeyRight : b == 2 ? kKeyDown : kKeyLeft);
+        }
+        return kKeySpace;
+    }
+    if (col != 1 || seat < 0) return 0;
+    if (!fits) {
+        const int16_t k = toward_row(3);
+        return k != 0 ? k : int16_t(kKeyRight);
+    }
+    if (complete) {
+        const int16_t k = toward_row(seat);
+        return k != 0 ? k : int16_t(kKeyRight);
+    }
+    for (int p = 0; p < 4; ++p)
+        for (int b = 0; b < 4; ++b) {
+            const int ing = s.panel_slot[size_t(p * 4 + b)];
+            if (have[size_t(ing)] < need[size_t(ing)]) {
+                const int16_t k = toward_row(p);
+                return k != 0 ? k : int16_t(kKeyLeft);
+            }
+        }
+    return 0;
+}
+
+int16_t Soak::pick_key() {
+    if (repeat_left_ > 0) {
+        --repeat_left_;
+        return repeat_key_;
+    }
+    if (smart_ > 0 && uniform() < smart_) {
+        const int16_t k = plan_key();
+        if (k != 0) return k;
+    }
+    const double r = uniform();
+    if (r < 0.50) return int16_t(between(kKeyLeft, kKeyDown));
+    if (r < 0.68) return kKeySpace;
+    if (r < 0.72) return kKeyEsc;
+    // Junk: any other key code, the extremes of the range and the neighbours of the
+    // arrow codes.
+    static const int16_t odd[] = {INT16_MIN, -1, 0, 1, 13, 35, 36, 41, 127, 255, 256, 1000, INT16_MAX};
+    if (uniform() < 0.3) return odd[between(0, int(std::size(odd)) - 1)];
+    return int16_t(between(0, 255));
+}
+
+// Time until the next key: mostly a human rhythm, sometimes a burst of keys a few ms
+// apart, a key held down and repeating, or a long silence.
+int64_t Soak::key_gap() {
+    if (repeat_left_ > 0) return 33;
+    if (burst_left_ > 0) {
+        --burst_left_;
+        return between(0, 40);
+    }
+    const double r = uniform();
+    if (r < 0.04) return between(2000, 40000);  // silence
+    if (r < 0.10) {
+        burst_left_ = between(3, 30);
+        return between(0, 40);
+    }
+    if (r < 0.13) {
+        repeat_left_ = between(5, 60);  // a key held down: the keyboard repeats it
+        repeat_key_ = pick_key();
+        return 500;
+    }
+    return between(60, 1500);
+}
+
+void Soak::event(const std::string& what) {
+    log_.push_back("t=" + std::to_string(now_) + "ms " + what);
+    if (log_.size() > 40) log_.pop_front();
+}
+
+std::string Soak::state_dump() const {
+    const ShopState& s = f_.st;
+    std::ostringstream o;
+    o << "  phase " << int(s.phase) << ", clock " << int(s.clock_hour) << ":" << int(s.clock_tick)
+      << ", TmrSystem " << (f_.TmrSystem.Enabled ? "on" : "off") << ", TmrTitle "
+      << (f_.TmrTitle.Enabled ? "on" : "off") << " " << f_.TmrTitle.Interval << "ms\n";
+    o << "  cook at column " << int(s.cook_pos[0]) << " row " << int(s.cook_pos[1]) << ", action "
+      << int(s.cook_action) << ", walking " << s.walking << ", counter_mode " << int(s.counter_mode) << "\n";
+    o << "  tray " << utf8(s.tray_code) << " count " << int(s.tray_count) << ", sales " << s.sales << ", waste "
+      << s.waste_count << ", best " << s.best_sales << "\n";
+    o << "  line " << s.queue_len << " [";
+    for (size_t k = 0; k < s.queue_mood.size(); ++k) o << (k ? " " : "") << int(s.queue_mood[k]);
+    o << "], reputation " << s.rep_level << "\n";
+    for (size_t i = 0; i < 3; ++i) {
+        const Seat& t = s.seat[i];
+        o << "  seat " << i << ": state " << int(t.state) << ", price " << t.price << ", patience "
+          << int(t.patience) << ", wait_tick " << int(t.wait_tick) << ", scroll " << int(t.scroll) << ", order "
+          << utf8(t.text[1]) << "\n";
+    }
+    return o.str();
+}
+
+void Soak::violation(const std::string& what) {
+    std::fprintf(stderr, "soak: VIOLATION on day %d (seed %llu): %s\n", opened_,
+                 static_cast<unsigned long long>(opt_.seed), what.c_str());
+    std::fprintf(stderr, "state after the event:\n%s", state_dump().c_str());
+    std::fprintf(stderr, "last events:\n");
+    for (const auto& e : log_) std::fprintf(stderr, "  %s\n", e.c_str());
+    std::exit(1);
+}
+
+// The checks after every event. `what` names the event; the timer and the phase as
+// they were before it tell which transitions it made.
+void Soak::check(const std::string& what, bool sys_was_enabled, uint8_t phase_before) {
+    const ShopState& s = f_.st;
+    auto fail = [&](const std::string& why) { violation(why + " (after " + what + ")"); };
+
+    if (s.phase > kPhaseAbandoned) fail("phase " + std::to_string(s.phase));
+    // The system tick runs exactly while the shop is open.
+    if (f_.TmrSystem.Enabled != (s.phase == kPhaseOpen))
+        fail(std::string("TmrSystem is ") + (f_.TmrSystem.Enabled ? "running" : "stopped") + " in phase " +
+             std::to_string(s.phase));
+
+    // A day opens from the title with Space, always from the same values.
+    if (phase_before == kPhaseTitle && s.phase == kPhaseOpen) {
+        ++opened_;
+        results_today_ = 0;
+        day_started_ = now_;
+        smart_ = std::array<double, 4>{0.0, 0.5, 0.9, 0.97}[size_t(between(0, 3))];
+        if (s.clock_hour != 8 || s.clock_tick != 149) fail("a day opens at " + std::to_string(s.clock_hour) + ":" + std::to_string(s.clock_tick));
+        if (s.rep_level != 3 || s.queue_len != 2 || s.sales != 0 || s.waste_count != 0 || s.tray_count != 0 ||
+            s.tray_code != U"ZZZZ" || s.cook_pos[0] != 1 || s.cook_pos[1] != 1)
+            fail("a day opens from the wrong values");
+        for (const Seat& t : s.seat)
+            if (t.state != 0 || t.price != 500 || t.patience != 4) fail("a day opens without three fresh customers");
+        if (f_.TmrTitle.Enabled || f_.LblTitle.Visible) fail("the title goes on into the day");
+    } else if (phase_before != s.phase && !(phase_before == kPhaseOpen && s.phase >= kPhaseClosing) &&
+               !(phase_before >= kPhaseClosing && s.phase == kPhaseTitle)) {
+        fail("phase " + std::to_string(phase_before) + " became " + std::to_string(s.phase));
+    }
+
+    // The end of a day: one results screen, drawn in the tick that ended it.
+    if (sys_was_enabled && !f_.TmrSystem.Enabled) {
+        ++results_;
+        ++results_today_;
+        ++endings_[s.phase];
+        if (results_today_ != 1) fail("a second results screen on the same day");
+        const Screen& p = f_.PicScreen;
+        if (p.Point(411, 107) != kDarkGrey || p.Point(410, 108) != kLightGrey || p.Point(446, 250) != kDarkGrey ||
+            p.Point(5, 20) != kBlack)
+            fail("the results screen is not on the surface");
+        for (const auto& l : f_.LblOrder)
+            if (l.Visible) fail("an order label stays up on the results screen");
+        if (!f_.TmrTitle.Enabled || f_.TmrTitle.Interval != 50) fail("TmrTitle is not running at 50 ms on the results");
+        if (s.best_sales < s.sales) fail("best_sales is below the day's net profit");
+        frozen_sales_ = s.sales;
+    }
+    if (s.phase >= kPhaseClosing && s.sales != frozen_sales_) fail("the net profit changed on the results screen");
+    if (phase_before >= kPhaseClosing && s.phase == kPhaseTitle && (f_.TmrTitle.Interval != 50 || !f_.TmrTitle.Enabled || !f_.LblTitle.Visible))
+        fail("the title screen does not start its logo");
+
+    if (opened_ == 0) return;  // nothing below holds before the first day
+
+    // The clock never passes 21:00.
+    if (s.clock_hour * 150 + s.clock_tick > 21 * 150 && !(s.clock_hour == 8 && s.clock_tick == 149))
+        fail("the clock reads " + std::to_string(s.clock_hour) + ":" + std::to_string(s.clock_tick));
+    if (s.clock_tick >= 150) fail("clock_tick " + std::to_string(s.clock_tick));
+
+    // The waiting line and the reputation.
+    if (s.queue_len < 0 || s.queue_len > 10) fail("queue_len " + std::to_string(s.queue_len));
+    if (s.phase == kPhaseOpen && (s.rep_level < 1 || s.rep_level > 5)) fail("rep_level " + std::to_string(s.rep_level));
+    for (int k = 0; k < s.queue_len; ++k)
+        if (s.queue_mood[size_t(k)] > 14) fail("impatience " + std::to_string(s.queue_mood[size_t(k)]) + " in slot " + std::to_string(k));
+    if (s.queue_mood[10] != 0) fail("queue_mood slot 10 is not 0");
+
+    // The tray: a sorted code of four characters that agrees with the count (while the
+    // cook empties it into the trash can, the count runs ahead of the code).
+    if (s.tray_count > 4) fail("tray_count " + std::to_string(s.tray_count));
+    if (s.tray_code.size() != 4) fail("the tray code has " + std::to_string(s.tray_code.size()) + " characters");
+    int digits = 0, previous = -1;
+    bool padding = false;
+    for (char32_t c : s.tray_code) {
+        if (c == U'Z') {
+            padding = true;
+            continue;
+        }
+        const int v = hex_value(c);
+        if (v < 0 || padding || v < previous) fail("the tray code " + utf8(s.tray_code) + " is not sorted");
+        previous = v;
+        ++digits;
+    }
+    if (s.counter_mode == 2 ? s.tray_count > digits : s.tray_count != digits)
+        fail("tray_count " + std::to_string(s.tray_count) + " against the code " + utf8(s.tray_code));
+
+    // The cook.
+    if (s.cook_pos[0] > 2 || s.cook_pos[1] > 3) fail("the cook stands off the grid");
+    if (s.cook_action != 0 && s.cook_action != 1 && s.cook_action != 3 && s.cook_action != 5 && s.cook_action != 7)
+        fail("cook_action " + std::to_string(s.cook_action));
+    if (s.counter_mode > 2 || s.anim_frame > 3 || (s.walking != 0 && s.walking != -1)) fail("a walk value is out of range");
+
+    // The seats.
+    for (size_t i = 0; i < 3; ++i) {
+        const Seat& t = s.seat[i];
+        const std::string seat = "seat " + std::to_string(i);
+        if (t.state > 5 && t.state != kSeatEmpty) fail(seat + " state " + std::to_string(t.state));
+        if (t.patience > 6 || t.patience % 2 != 0) fail(seat + " patience " + std::to_string(t.patience));
+        if (t.wait_tick > t.patience) fail(seat + " wait_tick " + std::to_string(t.wait_tick) + " > patience");
+        if (t.state == kSeatEmpty) {
+            if (t.patience != 6 || t.price != 0) fail(seat + " is empty with patience " + std::to_string(t.patience) + " and price " + std::to_string(t.price));
+            if (s.queue_len != 0) fail(seat + " is empty while " + std::to_string(s.queue_len) + " wait in line");
+        } else if (t.state == 0 && ordered_item(t) < 0) {
+            fail(seat + " waits for no menu item");
+        }
+    }
+}
+
+int Soak::run() {
+    f_.host.refresh = [] {};
+    f_.host.beep = [this] { ++beeps_; };
+    f_.host.message_box = [this](const std::u32string& text, const std::u32string& caption, bool) {
+        ++boxes_;
+        event("message box " + utf8(caption) + ": " + utf8(text));
+    };
+    f_.host.quit = [this] {
+        ++quits_;
+        event("quit requested (the driver goes on)");
+    };
+    try {
+        f_.Form_Load(opt_.data.empty() ? exe_dir() : opt_.data);
+    } catch (const StartupError& e) {
+        std::fprintf(stderr, "soak: the game cannot start: %s\n", e.what());
+        return 2;
+    }
+    // Start-up seeded the game's generator from the time of day; the soak replays.
+    f_.rng.seed(opt_.seed * 0x9E3779B97F4A7C15ull + 1);
+    check("start-up", false, kPhaseTitle);
+    last_phase_ = f_.st.phase;
+
+    size_t rss_next = 0;
+    std::vector<int> rss_at = opt_.rss_at;
+    std::sort(rss_at.begin(), rss_at.end());
+    next_key_ = key_gap();
+    while (results_ < opt_.days) {
+        title_.sync(now_);
+        system_.sync(now_);
+        // The earliest of the two timers and the next key; a timer first on a tie.
+        int64_t t = next_key_;
+        int which = 2;
+        if (f_.TmrTitle.Enabled && title_.due <= t) {
+            t = title_.due;
+            which = 1;
+        }
+        if (f_.TmrSystem.Enabled && system_.due <= t) {
+            t = system_.due;
+            which = 0;
+        }
+        now_ = t;
+        const bool sys_was = f_.TmrSystem.Enabled;
+        const uint8_t phase_before = f_.st.phase;
+        std::string what;
+        if (which == 0) {
+            if (f_.st.phase != kPhaseOpen) violation("TmrSystem fires in phase " + std::to_string(f_.st.phase));
+            const int32_t before = f_.st.sales;
+            f_.TmrSystem_Timer();
+            if (f_.st.sales != before && f_.st.phase == kPhaseOpen) ++served_;
+            system_.fired(now_);
+            ++ticks_;
+            // Ticks are not logged one by one; the clock in the state dump places them.
+            what = "TmrSystem tick";
+        } else if (which == 1) {
+            f_.TmrTitle_Timer();
+            title_.fired(now_);
+            what = "TmrTitle tick";
+        } else {
+            const int16_t key = pick_key();
+            event("key " + std::to_string(key) + " in phase " + std::to_string(f_.st.phase) + " at column " +
+                  std::to_string(f_.st.cook_pos[0]) + " row " + std::to_string(f_.st.cook_pos[1]) + " tray " +
+                  utf8(f_.st.tray_code));
+            f_.Form_KeyDown(key);
+            ++keys_sent_;
+            next_key_ = now_ + key_gap();
+            what = "key " + std::to_string(key);
+        }
+        if (f_.st.phase != phase_before) event(what + ": phase " + std::to_string(phase_before) + " -> " + std::to_string(f_.st.phase));
+        check(what, sys_was, phase_before);
+        if (opened_ > 0 && f_.st.phase == kPhaseOpen && now_ - day_started_ > 4 * 3600 * 1000)
+            violation("the day has run for four hours of real time without closing");
+
+        if (sys_was && !f_.TmrSystem.Enabled) {
+            if (opt_.verbose)
+                std::printf("day %d: %s, net profit %d, waste %d\n", results_,
+                            f_.st.phase == kPhaseClosing ? "closing time" : "abandoned", f_.st.sales, f_.st.waste_count);
+            while (rss_next < rss_at.size() && rss_at[rss_next] <= results_) {
+                std::printf("peak RSS after %d days: %ld KB\n", results_, peak_rss_kb());
+                ++rss_next;
+            }
+        }
+    }
+    std::printf(
+        "soak: %d days played (%ld closing time, %ld abandoned), no violation; %ld ticks, %ld keys, %ld sales, "
+        "%d beeps, %d quit requests; %.1f hours of play; peak RSS %ld KB\n",
+        results_, endings_[kPhaseClosing], endings_[kPhaseAbandoned], ticks_, keys_sent_, served_, beeps_, quits_,
+        double(now_) / 3.6e6, peak_rss_kb());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options o = parse_args(argc, argv);
+    Soak soak(o);
+    return soak.run();
+}
