@@ -169,6 +169,11 @@ private:
     uint8_t last_phase_ = 0;
     long ticks_ = 0, keys_sent_ = 0, served_ = 0;
     std::array<long, 4> endings_{};  // by phase
+    // What the days went through, counted in ticks: reactions 1..5 by code, a full
+    // line, each reputation level.
+    std::array<long, 6> reaction_ticks_{};
+    std::array<long, 6> rep_ticks_{};
+    long full_line_ticks_ = 0;
     std::deque<std::string> log_;
 
     double uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(keys_); }
@@ -280,7 +285,7 @@ int64_t Soak::key_gap() {
         repeat_key_ = pick_key();
         return 500;
     }
-    return between(60, 1500);
+    return smart_ > 0.8 ? between(60, 400) : between(60, 1500);
 }
 
 void Soak::event(const std::string& what) {
@@ -473,6 +478,10 @@ int Soak::run() {
             const int32_t before = f_.st.sales;
             f_.TmrSystem_Timer();
             if (f_.st.sales != before && f_.st.phase == kPhaseOpen) ++served_;
+            for (const Seat& seat : f_.st.seat)
+                if (seat.state >= 1 && seat.state <= 5) ++reaction_ticks_[seat.state];
+            if (f_.st.rep_level >= 1 && f_.st.rep_level <= 5) ++rep_ticks_[size_t(f_.st.rep_level)];
+            if (f_.st.queue_len == 10) ++full_line_ticks_;
             system_.fired(now_);
             ++ticks_;
             // Ticks are not logged one by one; the clock in the state dump places them.
@@ -498,8 +507,9 @@ int Soak::run() {
 
         if (sys_was && !f_.TmrSystem.Enabled) {
             if (opt_.verbose)
-                std::printf("day %d: %s, net profit %d, waste %d\n", results_,
-                            f_.st.phase == kPhaseClosing ? "closing time" : "abandoned", f_.st.sales, f_.st.waste_count);
+                std::printf("day %d: %s, net profit %d, waste %d, %ld sales so far, planned keys %.0f%%\n", results_,
+                            f_.st.phase == kPhaseClosing ? "closing time" : "abandoned", f_.st.sales, f_.st.waste_count,
+                            served_, smart_ * 100);
             while (rss_next < rss_at.size() && rss_at[rss_next] <= results_) {
                 std::printf("peak RSS after %d days: %ld KB\n", results_, peak_rss_kb());
                 ++rss_next;
@@ -511,6 +521,10 @@ int Soak::run() {
         "%d beeps, %d quit requests; %.1f hours of play; peak RSS %ld KB\n",
         results_, endings_[kPhaseClosing], endings_[kPhaseAbandoned], ticks_, keys_sent_, served_, beeps_, quits_,
         double(now_) / 3.6e6, peak_rss_kb());
+    std::printf("seat-ticks of reactions 1-5: %ld %ld %ld %ld %ld; ticks at reputation 1-5: %ld %ld %ld %ld %ld; "
+                "ticks with a full line: %ld\n",
+                reaction_ticks_[1], reaction_ticks_[2], reaction_ticks_[3], reaction_ticks_[4], reaction_ticks_[5],
+                rep_ticks_[1], rep_ticks_[2], rep_ticks_[3], rep_ticks_[4], rep_ticks_[5], full_line_ticks_);
     return 0;
 }
 
