@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "screen/sheet.h"
 #include "shell/datafile.h"
+#include "shell/form1.h"
 #include "shell/startup_error.h"
+#include "support/fixture.h"
 
 namespace mg {
 namespace {
@@ -181,6 +185,83 @@ TEST(BadInput, EveryBitDepthAndCompressionDecodesTheSamePicture) {
     ASSERT_EQ(top.h, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(top.at(x, y), rgb(200, 80 * y, 50 * x));
+}
+
+// A game directory built for one start-up: a data file with ASCII names and the given
+// icon and parts for every entry, and synthetic sheets of the given sizes.
+struct GameDir {
+    fs::path dir = fs::temp_directory_path() / ("mg-robust-" + std::to_string(::getpid()));
+    GameDir() { fs::create_directories(dir); }
+    ~GameDir() { fs::remove_all(dir); }
+
+    void write(int icon, const std::string& parts, int people_w, int people_h, int food_w, int food_h) {
+        const std::string shipped = slurp(fs::path(test::data_dir()) / kDataFileName);
+        std::string text = shipped.substr(0, shipped.find('\n') + 1);  // the magic line
+        for (int i = 0; i < kIngredients; ++i) text += "I" + std::to_string(i) + "," + std::to_string(icon) + "\r\n";
+        text += "--\r\n";
+        for (int k = 0; k < kMenuItems; ++k) text += "M" + std::to_string(k) + ",0ZZZ," + parts + "\r\n";
+        std::ofstream(dir / kDataFileName, std::ios::binary) << text;
+        ASSERT_TRUE(save_sheet_bmp(test::test_sheet(people_w, people_h), (dir / kPeopleSheetName).string()));
+        ASSERT_TRUE(save_sheet_bmp(test::test_sheet(food_w, food_h), (dir / kIngredientSheetName).string()));
+    }
+
+    // "" when the game starts, else the refusal.
+    std::string start() {
+        Form1 f;
+        try {
+            f.Form_Load(dir.string());
+        } catch (const StartupError& e) {
+            EXPECT_EQ(e.kind, StartupError::Fatal);
+            return e.what();
+        }
+        return "";
+    }
+};
+
+// A sheet too small for the cells the game reads would leave holes where the cook, an
+// icon or a dish should be; start-up refuses it and says which picture needs what.
+TEST(BadInput, SheetsSmallerThanTheirCellsAreRefusedAtStartUp) {
+    const struct {
+        const char* what;
+        int icon;
+        const char* parts;
+        int people_w, people_h, food_w, food_h;
+        const char* refusal;  // "" : the game starts
+    } cases[] = {
+        // Icons 0..15 reach x 288 and y 64; the failed dish needs 288 x 128; part 22 (the
+        // hex pair 16) takes its mask from (64, 128), so 160 rows are enough.
+        {"just large enough", 8, "16", 192, 64, 288, 160, ""},
+        {"people sheet a column short", 8, "16", 191, 64, 288, 160,
+         "mg-human.bmp: 191 x 64 pixels is too small: the cook and the customers"},
+        {"people sheet a row short", 8, "16", 192, 63, 288, 160, "mg-human.bmp: 192 x 63"},
+        {"no room for the failed dish", 8, "16", 192, 64, 287, 160, "the failed dish"},
+        {"part 23's mask lies lower", 8, "17", 192, 64, 288, 160,
+         "the mask of part 23 of menu item 0 is the cell from (96, 160) to (127, 191)"},
+        {"a part past the sheet", 8, "0116FF", 192, 64, 288, 160, "the picture of part 255 of menu item 0"},
+        {"an icon past the sheet", 255, "16", 192, 64, 288, 160,
+         "mg-syokuzai.bmp: 288 x 160 pixels is too small: the icon of ingredient 0 is the cell from (96, 896)"},
+    };
+    for (const auto& c : cases) {
+        GameDir g;
+        g.write(c.icon, c.parts, c.people_w, c.people_h, c.food_w, c.food_h);
+        const std::string why = g.start();
+        if (c.refusal[0] == '\0')
+            EXPECT_EQ(why, "") << c.what;
+        else
+            EXPECT_NE(why.find(c.refusal), std::string::npos) << c.what << ": " << why;
+    }
+}
+
+// A directory in place of a file opens but cannot be read: the message names the file.
+TEST(BadInput, ADirectoryInPlaceOfAFileIsRefusedByName) {
+    for (const char* name : {kDataFileName, kPeopleSheetName, kIngredientSheetName}) {
+        GameDir g;
+        g.write(8, "16", 192, 64, 288, 160);
+        fs::remove(g.dir / name);
+        fs::create_directory(g.dir / name);
+        const std::string why = g.start();
+        EXPECT_NE(why.find((g.dir / name).string() + ": cannot read the file"), std::string::npos) << why;
+    }
 }
 
 }  // namespace

@@ -74,9 +74,23 @@ Sheet decode_sheet(const void* data, size_t size, const std::string& name) {
 Sheet load_sheet(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) fail(path, "cannot open the file (" + std::string(std::strerror(errno)) + ")");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    try {
+        // A directory opens but throws at the first read.
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        fail(path, std::string("cannot read the file (") + e.what() + ")");
+    }
     if (in.bad()) fail(path, "cannot read the file");
     return decode_sheet(bytes.data(), bytes.size(), path);
+}
+
+void require_cell(const Sheet& sheet, const std::string& name, int x, int y, int w, int h,
+                  const std::string& what) {
+    if (x + w <= sheet.w && y + h <= sheet.h) return;
+    fail(name, std::to_string(sheet.w) + " x " + std::to_string(sheet.h) + " pixels is too small: " + what +
+                   " is the cell from (" + std::to_string(x) + ", " + std::to_string(y) + ") to (" +
+                   std::to_string(x + w - 1) + ", " + std::to_string(y + h - 1) + ")");
 }
 
 bool save_sheet_bmp(const Sheet& sheet, const std::string& path) {

@@ -179,7 +179,13 @@ GameData read_data_file(const std::string& path) {
     if (!in)
         throw StartupError(StartupError::Fatal,
                            "data file " + path + ": cannot open the file (" + std::strerror(errno) + ")");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    try {
+        // A directory opens but throws at the first read.
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        throw StartupError(StartupError::Fatal, "data file " + path + ": cannot read the file (" + e.what() + ")");
+    }
     if (in.bad()) throw StartupError(StartupError::Fatal, "data file " + path + ": cannot read the file");
     return parse_data(bytes, "data file " + path);
 }

@@ -7,6 +7,39 @@
 
 namespace mg {
 
+namespace {
+
+int hex_value(char32_t c) {
+    if (c >= U'0' && c <= U'9') return int(c - U'0');
+    if (c >= U'A' && c <= U'F') return int(c - U'A') + 10;
+    if (c >= U'a' && c <= U'f') return int(c - U'a') + 10;
+    return 0;
+}
+
+// Every cell the game will copy from the sheets must lie inside them; a sheet too small
+// for its pictures (or a data file naming cells past its edge) is refused by name
+// rather than leaving holes on the screen.
+void check_cells(const Sheet& people, const std::string& people_name, const Sheet& food,
+                 const std::string& food_name, const GameData& data) {
+    require_cell(people, people_name, 0, 0, 192, 64, "the cook and the customers");
+    require_cell(food, food_name, 256, 0, 32, 128, "the failed dish with its mask");
+    for (int i = 0; i < kIngredients; ++i) {
+        const int n = data.ingredient[size_t(i)].icon;
+        require_cell(food, food_name, n % 9 * 32, n / 9 * 32, 32, 32, "the icon of ingredient " + std::to_string(i));
+    }
+    for (int k = 0; k < kMenuItems; ++k) {
+        const std::u32string& parts = data.menu[size_t(k)].parts;
+        for (size_t j = 0; j + 1 < parts.size(); j += 2) {
+            const int p = hex_value(parts[j]) * 16 + hex_value(parts[j + 1]);
+            const std::string what = "part " + std::to_string(p) + " of menu item " + std::to_string(k);
+            require_cell(food, food_name, p % 10 * 32, p / 10 * 32, 32, 32, "the picture of " + what);
+            require_cell(food, food_name, p % 10 * 32, p / 10 * 32 + (p == 22 ? 64 : 96), 32, 32, "the mask of " + what);
+        }
+    }
+}
+
+}  // namespace
+
 void Form1::Form_Load(const std::string& dir) {
     // 1. One generator for every random choice, seeded from the time of day.
     rng.seed(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -21,6 +54,7 @@ void Form1::Form_Load(const std::string& dir) {
     // 3. The sprite sheets, and the fonts the surface and the labels draw with.
     PicGrp[0] = load_sheet(base + kPeopleSheetName);
     PicGrp[1] = load_sheet(base + kIngredientSheetName);
+    check_cells(PicGrp[0], base + kPeopleSheetName, PicGrp[1], base + kIngredientSheetName, data);
     load_fonts();
 
     // 4. The cook's standing places.
