@@ -236,10 +236,10 @@ TEST(BadInput, SheetsSmallerThanTheirCellsAreRefusedAtStartUp) {
         {"people sheet a row short", 8, "16", 192, 63, 288, 160, "mg-human.bmp: 192 x 63"},
         {"no room for the failed dish", 8, "16", 192, 64, 287, 160, "the failed dish"},
         {"part 23's mask lies lower", 8, "17", 192, 64, 288, 160,
-         "the mask of part 23 of menu item 0 is the cell from (96, 160) to (127, 191)"},
+         "the mask of part 23 of menu item 0 needs the pixels from (96, 160) to (127, 191)"},
         {"a part past the sheet", 8, "0116FF", 192, 64, 288, 160, "the picture of part 255 of menu item 0"},
         {"an icon past the sheet", 255, "16", 192, 64, 288, 160,
-         "mg-syokuzai.bmp: 288 x 160 pixels is too small: the icon of ingredient 0 is the cell from (96, 896)"},
+         "mg-syokuzai.bmp: 288 x 160 pixels is too small: the icon of ingredient 0 needs the pixels from (96, 896)"},
     };
     for (const auto& c : cases) {
         GameDir g;

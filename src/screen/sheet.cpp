@@ -89,7 +89,7 @@ void require_cell(const Sheet& sheet, const std::string& name, int x, int y, int
                   const std::string& what) {
     if (x + w <= sheet.w && y + h <= sheet.h) return;
     fail(name, std::to_string(sheet.w) + " x " + std::to_string(sheet.h) + " pixels is too small: " + what +
-                   " is the cell from (" + std::to_string(x) + ", " + std::to_string(y) + ") to (" +
+                   " needs the pixels from (" + std::to_string(x) + ", " + std::to_string(y) + ") to (" +
                    std::to_string(x + w - 1) + ", " + std::to_string(y + h - 1) + ")");
 }
 
