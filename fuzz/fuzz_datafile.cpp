@@ -32,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (m.recipe.size() != 4) std::abort();
         for (char32_t c : m.recipe)
             if (!hex_or_z(c)) std::abort();
+        // Sorted like a tray code, or no tray could ever match it.
+        for (size_t i = 1; i < m.recipe.size(); ++i)
+            if (m.recipe[i] < m.recipe[i - 1]) std::abort();
         if (m.parts.empty() || m.parts.size() % 2 != 0) std::abort();
         for (char32_t c : m.parts)
             if (!hex_pair_digit(c)) std::abort();

@@ -135,6 +135,8 @@ TEST(DataFile, MalformedFieldsAreFatalAndNamed) {
         {"recipe too short", [](Fields& f) { f.menu_lines[5] = "品,12Z,0a"; }, "recipe of menu item 5"},
         {"recipe lower case", [](Fields& f) { f.menu_lines[5] = "品,1aZZ,0a"; }, "recipe of menu item 5"},
         {"recipe other letter", [](Fields& f) { f.menu_lines[5] = "品,1GZZ,0a"; }, "recipe of menu item 5"},
+        {"recipe out of order", [](Fields& f) { f.menu_lines[5] = "品,21ZZ,0a"; }, "recipe of menu item 5"},
+        {"recipe Z in the middle", [](Fields& f) { f.menu_lines[5] = "品,1Z2Z,0a"; }, "recipe of menu item 5"},
         {"parts empty", [](Fields& f) { f.menu_lines[6] = "品,1ZZZ,"; }, "parts of menu item 6"},
         {"parts odd", [](Fields& f) { f.menu_lines[6] = "品,1ZZZ,0a1"; }, "parts of menu item 6"},
         {"parts not hex", [](Fields& f) { f.menu_lines[6] = "品,1ZZZ,0g"; }, "parts of menu item 6"},

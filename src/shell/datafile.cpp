@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -166,6 +167,9 @@ GameData parse_data(std::string_view bytes, const std::string& name) {
         bool ok = m.recipe.size() == 4;
         for (char32_t c : m.recipe) ok = ok && (hex_digit(c) || c == U'Z');
         if (!ok) p.fail("the recipe of " + who + " is not four characters of 0-9, A-F and Z");
+        // A tray code is always sorted, so a recipe out of order could never be served.
+        if (!std::is_sorted(m.recipe.begin(), m.recipe.end()))
+            p.fail("the recipe of " + who + " is not in ascending order with the Z at the end");
         m.parts = p.text("the parts of " + who);
         ok = !m.parts.empty() && m.parts.size() % 2 == 0;
         for (char32_t c : m.parts) ok = ok && (hex_digit(c) || (c >= U'a' && c <= U'f'));
