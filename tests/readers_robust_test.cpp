@@ -232,7 +232,7 @@ TEST(BadInput, SheetsSmallerThanTheirCellsAreRefusedAtStartUp) {
         // hex pair 16) takes its mask from (64, 128), so 160 rows are enough.
         {"just large enough", 8, "16", 192, 64, 288, 160, ""},
         {"people sheet a column short", 8, "16", 191, 64, 288, 160,
-         "mg-human.bmp: 191 x 64 pixels is too small: the cook and the customers"},
+         "mg-human.bmp: 191 x 64 pixels is too small: the sheet of the cook and the customers"},
         {"people sheet a row short", 8, "16", 192, 63, 288, 160, "mg-human.bmp: 192 x 63"},
         {"no room for the failed dish", 8, "16", 192, 64, 287, 160, "the failed dish"},
         {"part 23's mask lies lower", 8, "17", 192, 64, 288, 160,

@@ -21,7 +21,7 @@ int hex_value(char32_t c) {
 // rather than leaving holes on the screen.
 void check_cells(const Sheet& people, const std::string& people_name, const Sheet& food,
                  const std::string& food_name, const GameData& data) {
-    require_cell(people, people_name, 0, 0, 192, 64, "the cook and the customers");
+    require_cell(people, people_name, 0, 0, 192, 64, "the sheet of the cook and the customers");
     require_cell(food, food_name, 256, 0, 32, 128, "the failed dish with its mask");
     for (int i = 0; i < kIngredients; ++i) {
         const int n = data.ingredient[size_t(i)].icon;
