@@ -21,4 +21,12 @@ cmake --build "$build" -j2
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
-ctest --test-dir "$build" --output-on-failure -j2 "$@"
+# The end-to-end tests run the sanitized game itself in a virtual X server. When it ends,
+# the X11 and GL libraries it loaded (Mesa's software rasteriser, D-Bus) have already left
+# some blocks behind and the rasteriser is unloaded, so those leaks cannot even be named;
+# the game's own leaks are looked for in the unit tests and the soak run, which drive the
+# same code without a display.
+status=0
+ctest --test-dir "$build" --output-on-failure -j2 -LE e2e "$@" || status=$?
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir "$build" --output-on-failure -j2 -L e2e "$@" || status=$?
+exit $status
