@@ -14,7 +14,9 @@ build="$root/build-asan"
 
 mg_install "${MG_PACKAGES[@]}"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMG_SANITIZE=ON -DMG_BUILD_BENCH=OFF >/dev/null
+# -O1 with line tables only: traces stay readable and the build stays quick.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DMG_SANITIZE=ON -DMG_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j2
 
 # Any finding stops the program with a trace; leaks are findings too.

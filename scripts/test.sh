@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test. Arguments go to ctest
-# (for example -L unit, or -R Compose).
+# Installs what is missing, builds everything and runs every test:
+#   1. the whole CTest suite (unit, end-to-end in a virtual X server, soak) in build/;
+#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
+#      build-asan/ (scripts/sanitize.sh);
+#   3. a 30-second run of each fuzz target (scripts/fuzz.sh).
+# With arguments, only step 1 runs and the arguments go to ctest (for example -L unit,
+# or -R Compose).
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-# The end-to-end tests run the game on a virtual X display, send it keys and read
-# screenshots.
-mg_install "${MG_PACKAGES[@]}" xvfb libx11-dev libxtst-dev desktop-file-utils xdotool x11-utils imagemagick
+# The end-to-end tests run the game on a virtual X display through Xlib and XTest, and
+# check the installed tree's menu entry; fuzzing needs clang and its libFuzzer runtime.
+mg_install "${MG_PACKAGES[@]}" xvfb libx11-dev libxtst-dev desktop-file-utils \
+  clang libclang-rt-14-dev llvm
 mg_build
 # A test that hangs fails after two minutes unless it sets a timeout of its own.
-exec ctest --test-dir "$MG_ROOT/build" --output-on-failure --timeout 120 "$@"
+if [ $# -gt 0 ]; then
+  exec ctest --test-dir "$MG_ROOT/build" --output-on-failure --timeout 120 "$@"
+fi
+
+status=0
+ctest --test-dir "$MG_ROOT/build" --output-on-failure --timeout 120 -j2 || status=1
+"$MG_ROOT/scripts/sanitize.sh" --timeout 240 || status=1
+"$MG_ROOT/scripts/fuzz.sh" 30 || status=1
+if [ $status -ne 0 ]; then
+  echo "moguriko: some tests failed (see above)" >&2
+fi
+exit $status
