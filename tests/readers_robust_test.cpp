@@ -81,6 +81,8 @@ TEST(BadInput, CorpusAndRegressionsEndInATableOrAStartupError) {
     int files = 0;
     for (const char* kind : {"datafile", "sheet"}) {
         for (const char* where : {"corpus", "regressions"}) {
+            // A kind with no regression yet has no directory in a fresh clone.
+            if (!fs::is_directory(kFuzz / where / kind)) continue;
             for (const auto& e : fs::directory_iterator(kFuzz / where / kind)) {
                 const std::string bytes = slurp(e.path());
                 if (std::strcmp(kind, "datafile") == 0)

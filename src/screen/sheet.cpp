@@ -14,7 +14,7 @@ namespace {
 
 // Sheets larger than this on either side are refused before they are decoded, so a
 // corrupt header cannot make the loader allocate gigabytes.
-constexpr int32_t kMaxSide = 8192;
+constexpr int32_t kMaxSide = 4096;
 
 [[noreturn]] void fail(const std::string& name, const std::string& problem) {
     throw StartupError(StartupError::Fatal, "sprite sheet " + name + ": " + problem);
