@@ -73,7 +73,7 @@ void on_event(Platform& p, Form1& form, const SDL_Event& ev) {
             end_program(p, 0);
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) end_program(p, 0);
-            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) present(p.video, form);
+            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) repaint(p.video, form);
             break;
         case SDL_KEYDOWN:  // auto-repeat too, as each repeat is a key-down of its own
             form.Form_KeyDown(virtual_key(ev.key.keysym.sym, (ev.key.keysym.mod & KMOD_NUM) != 0));
@@ -149,6 +149,5 @@ int main(int, char**) {
     }
 
     show_window(p.video, *form);
-    p.beeper.open();
     run(p, *form);
 }

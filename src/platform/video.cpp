@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "screen/compose.h"
 #include "shell/form1.h"
@@ -99,51 +100,89 @@ bool create_window(Video& v, std::string& error) {
     SDL_Rect usable{0, 0, kClientW, kClientH};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     v.scale = whole_scale(desktop_scale(), usable);
+    // The picture is drawn in memory and copied into the window's own pixels. On X11 those
+    // are the X server's shared-memory image; left to itself SDL would put an OpenGL
+    // texture behind them, which on a display without a GPU costs a software rasterizer
+    // with its threads and a hundred megabytes, for one small picture a tick. The
+    // environment (SDL_FRAMEBUFFER_ACCELERATION) still has the last word.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     v.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientW * v.scale,
                                 kClientH * v.scale, SDL_WINDOW_HIDDEN);
     if (v.window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;
     }
-
-    // A software renderer is plenty for one small frame a tick and works on every display.
-    v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
-    if (v.renderer == nullptr) {
+    if (SDL_GetWindowSurface(v.window) == nullptr) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    v.texture = SDL_CreateTexture(v.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                  kClientW, kClientH);
-    if (v.texture == nullptr) {
+    v.frame.px.resize(size_t(kClientW) * kClientH);  // never reallocated: the surface below keeps its address
+    v.frame_surface = SDL_CreateRGBSurfaceWithFormatFrom(v.frame.px.data(), kClientW, kClientH, 32,
+                                                         int(kClientW * sizeof(Color)), SDL_PIXELFORMAT_RGB888);
+    if (v.frame_surface == nullptr) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(v.texture, SDL_ScaleModeNearest);  // crisp pixels when scaled
-    v.frame.assign(size_t(kClientW) * kClientH, kWindowFace);
     return true;
 }
 
-void show_window(Video& v, const Form1& form) {
+void show_window(Video& v, Form1& form) {
     SDL_ShowWindow(v.window);
     SDL_RaiseWindow(v.window);
     v.shown = true;
-    present(v, form);
+    repaint(v, form);
+    // For scripts/perf.sh: when the first frame reached the X server.
+    if (std::getenv("MG_REPORT_FIRST_FRAME") != nullptr) {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        std::printf("first-frame %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+        std::fflush(stdout);
+    }
 }
 
-void present(Video& v, const Form1& form) {
-    if (v.renderer == nullptr) return;
-    compose_client(form, v.frame);
-    SDL_UpdateTexture(v.texture, nullptr, v.frame.data(), int(kClientW * sizeof(Color)));
-    SDL_RenderCopy(v.renderer, v.texture, nullptr, nullptr);
-    SDL_RenderPresent(v.renderer);
+namespace {
+
+// Composes what changed and copies it, scaled by whole pixels, into the window's pixels;
+// with `whole`, sends the whole window to the display, else only the part that changed.
+void update_window(Video& v, Form1& form, bool whole) {
+    if (!v.shown) return;  // show_window draws it all
+    Rect part = v.frame.update(form);
+    SDL_Surface* ws = SDL_GetWindowSurface(v.window);
+    if (ws == nullptr) return;
+    if (ws != v.window_surface) {  // new pixels (the first time, or after a change of size)
+        v.window_surface = ws;
+        part = {0, 0, kClientW, kClientH};
+        whole = true;
+    }
+    const int k = v.scale;
+    if (!part.empty()) {
+        SDL_Rect src{part.x0, part.y0, part.w(), part.h()};
+        SDL_Rect dst{part.x0 * k, part.y0 * k, part.w() * k, part.h() * k};
+        if (k == 1)
+            SDL_BlitSurface(v.frame_surface, &src, ws, &dst);
+        else
+            SDL_BlitScaled(v.frame_surface, &src, ws, &dst);  // nearest neighbour: crisp pixels
+    }
+    if (whole) {
+        SDL_UpdateWindowSurface(v.window);
+    } else if (!part.empty()) {
+        const SDL_Rect dst{part.x0 * k, part.y0 * k, part.w() * k, part.h() * k};
+        SDL_UpdateWindowSurfaceRects(v.window, &dst, 1);
+    }
 }
+
+}  // namespace
+
+void present(Video& v, Form1& form) { update_window(v, form, false); }
+
+void repaint(Video& v, Form1& form) { update_window(v, form, true); }
 
 void close_video(Video& v) {
-    if (v.texture != nullptr) SDL_DestroyTexture(v.texture);
-    if (v.renderer != nullptr) SDL_DestroyRenderer(v.renderer);
+    if (v.frame_surface != nullptr) SDL_FreeSurface(v.frame_surface);
     if (v.window != nullptr) SDL_DestroyWindow(v.window);
-    v.texture = nullptr;
-    v.renderer = nullptr;
+    v.frame_surface = nullptr;
+    v.window_surface = nullptr;
     v.window = nullptr;
     v.shown = false;
 }

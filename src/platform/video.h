@@ -5,9 +5,8 @@
 #include <SDL.h>
 
 #include <string>
-#include <vector>
 
-#include "screen/palette.h"
+#include "screen/compose.h"
 
 namespace mg {
 
@@ -15,11 +14,11 @@ struct Form1;
 
 struct Video {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     int scale = 1;  // window pixels per client pixel
     bool shown = false;
-    std::vector<Color> frame;  // the composed client area
+    Frame frame;                            // the composed client area
+    SDL_Surface* frame_surface = nullptr;   // frame.px seen as an SDL surface
+    SDL_Surface* window_surface = nullptr;  // the window's pixels as last drawn into
 };
 
 // Starts SDL's video on a real display. Without one it says so on stderr and returns
@@ -31,10 +30,15 @@ bool open_display();
 bool create_window(Video& v, std::string& error);
 
 // Shows the window (first showing) and draws it.
-void show_window(Video& v, const Form1& form);
+void show_window(Video& v, Form1& form);
 
-// Composes the client area and puts it on the screen now.
-void present(Video& v, const Form1& form);
+// Puts what the surface and the labels hold on the screen now. Only the part that
+// changed since the last time is composed and sent to the display; when nothing
+// changed, nothing is done.
+void present(Video& v, Form1& form);
+
+// The same, and the whole window is sent again (when the display has lost it).
+void repaint(Video& v, Form1& form);
 
 void close_video(Video& v);
 

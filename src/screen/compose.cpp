@@ -12,37 +12,27 @@ namespace {
 
 constexpr int kAreaX0 = kPicLeft + kPicBorder;  // the drawing area in client pixels
 constexpr int kAreaY0 = kPicTop + kPicBorder;
-constexpr int kAreaX1 = kAreaX0 + Screen::W;    // exclusive
-constexpr int kAreaY1 = kAreaY0 + Screen::H;
+constexpr Rect kArea{kAreaX0, kAreaY0, kAreaX0 + Screen::W, kAreaY0 + Screen::H};
+constexpr Rect kClient{0, 0, kClientW, kClientH};
 
-struct Rect {
-    int x0, y0, x1, y1;  // [x0, x1) x [y0, y1)
-};
-
-Rect intersect(Rect a, Rect b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-void fill(std::vector<Color>& out, Rect r, Color c) {
-    r = intersect(r, {0, 0, kClientW, kClientH});
-    for (int y = r.y0; y < r.y1; ++y)
-        std::fill_n(out.begin() + (size_t(y) * kClientW + size_t(r.x0)), std::max(0, r.x1 - r.x0), c);
+void fill(Color* out, Rect r, Color c) {
+    r = intersect(r, kClient);
+    for (int y = r.y0; y < r.y1; ++y) std::fill_n(out + (size_t(y) * kClientW + size_t(r.x0)), std::max(0, r.w()), c);
 }
 
 // One ring of a 3D edge around [x0, x1] x [y0, y1] (inclusive), drawn the way the window
 // system draws it: the top and left lines in `top_left`, then the bottom and right lines
 // in `bottom_right`, which take the top-right and bottom-left corner pixels.
-void edge_ring(std::vector<Color>& out, Rect clip, int x0, int y0, int x1, int y1, Color top_left,
-               Color bottom_right) {
+void edge_ring(Color* out, Rect clip, int x0, int y0, int x1, int y1, Color top_left, Color bottom_right) {
     fill(out, intersect({x0, y0, x1, y0 + 1}, clip), top_left);
     fill(out, intersect({x0, y0, x0 + 1, y1}, clip), top_left);
     fill(out, intersect({x0, y1, x1 + 1, y1 + 1}, clip), bottom_right);
     fill(out, intersect({x1, y0, x1 + 1, y1 + 1}, clip), bottom_right);
 }
 
-Target target(std::vector<Color>& out, Rect clip) {
+Target target(Color* out, Rect clip) {
     Target t;
-    t.px = out.data();
+    t.px = out;
     t.w = kClientW;
     t.h = kClientH;
     t.clip_x0 = clip.x0;
@@ -52,8 +42,19 @@ Target target(std::vector<Color>& out, Rect clip) {
     return t;
 }
 
-void compose_order_label(const Form1& form, const OrderLabel& lbl, std::vector<Color>& out) {
-    const Rect area{kAreaX0, kAreaY0, kAreaX1, kAreaY1};
+// Where a label lies in the client area, cut to the drawing area.
+Rect order_label_box(const OrderLabel& lbl) {
+    const int x0 = kAreaX0 + lbl.Left, y0 = kAreaY0 + lbl.Top;
+    return intersect({x0, y0, x0 + OrderLabel::W, y0 + OrderLabel::H}, kArea);
+}
+
+Rect title_label_box(const TitleLabel& lbl) {
+    const int x0 = kAreaX0 + lbl.Left, y0 = kAreaY0 + lbl.Top;
+    return intersect({x0, y0, x0 + lbl.Width(), y0 + lbl.Height()}, kArea);
+}
+
+void compose_order_label(const Form1& form, const OrderLabel& lbl, Color* out, Rect part) {
+    const Rect area = intersect(kArea, part);
     const int x0 = kAreaX0 + lbl.Left;
     const int y0 = kAreaY0 + lbl.Top;
     const int x1 = x0 + OrderLabel::W - 1;  // inclusive
@@ -63,44 +64,79 @@ void compose_order_label(const Form1& form, const OrderLabel& lbl, std::vector<C
     edge_ring(out, area, x0, y0, x1, y1, kDarkGrey, kWhite);
     // Left-aligned text, one pixel clear of the border, cut at the label's inside.
     const Rect inside = intersect({x0 + 1, y0 + 1, x1, y1}, area);
-    form.fonts.draw(target(out, inside), x0 + 2, y0 + 1, lbl.Caption, Face::Gothic, points_to_px(9),
-                    false, kBlack);
+    if (inside.empty()) return;
+    form.fonts.draw(target(out, inside), x0 + 2, y0 + 1, lbl.Caption, Face::Gothic, points_to_px(9), false, kBlack);
 }
 
-void compose_title_label(const Form1& form, std::vector<Color>& out) {
+void compose_title_label(const Form1& form, Color* out, Rect part) {
     const TitleLabel& lbl = form.LblTitle;
-    const int x0 = kAreaX0 + lbl.Left;
-    const int y0 = kAreaY0 + lbl.Top;
     // Transparent: only the glyphs show, cut at the label's own box and the drawing area.
-    const Rect box = intersect({x0, y0, x0 + lbl.Width(), y0 + lbl.Height()},
-                               {kAreaX0, kAreaY0, kAreaX1, kAreaY1});
-    form.fonts.draw(target(out, box), x0, y0, lbl.Caption, Face::Mincho, points_to_px(lbl.FontSize),
-                    true, rgb(255, 0, 0));
+    const Rect box = intersect(title_label_box(lbl), part);
+    if (box.empty()) return;
+    form.fonts.draw(target(out, box), kAreaX0 + lbl.Left, kAreaY0 + lbl.Top, lbl.Caption, Face::Mincho,
+                    points_to_px(lbl.FontSize), true, rgb(255, 0, 0));
 }
 
 }  // namespace
 
-void compose_client(const Form1& form, std::vector<Color>& out) {
-    out.assign(size_t(kClientW) * kClientH, kWindowFace);
+void compose_client_part(const Form1& form, Color* out, Rect part) {
+    part = intersect(part, kClient);
+    if (part.empty()) return;
+    fill(out, part, kWindowFace);
 
     // PicScreen's sunken border: dark grey over black above and left, white outside light
     // grey below and right.
-    const Rect whole{0, 0, kClientW, kClientH};
     const int x0 = kPicLeft, y0 = kPicTop;
     const int x1 = kPicLeft + kPicOuterW - 1, y1 = kPicTop + kPicOuterH - 1;
-    edge_ring(out, whole, x0, y0, x1, y1, kDarkGrey, kWhite);
-    edge_ring(out, whole, x0 + 1, y0 + 1, x1 - 1, y1 - 1, kBlack, kLightGrey);
+    edge_ring(out, part, x0, y0, x1, y1, kDarkGrey, kWhite);
+    edge_ring(out, part, x0 + 1, y0 + 1, x1 - 1, y1 - 1, kBlack, kLightGrey);
 
     // The surface.
     const Screen& s = form.PicScreen;
-    for (int y = 0; y < Screen::H; ++y)
-        std::copy_n(s.px.begin() + size_t(y) * Screen::W, Screen::W,
-                    out.begin() + (size_t(kAreaY0 + y) * kClientW + kAreaX0));
+    const Rect shown = intersect(part, kArea);
+    for (int y = shown.y0; y < shown.y1; ++y)
+        std::copy_n(s.px.begin() + (size_t(y - kAreaY0) * Screen::W + size_t(shown.x0 - kAreaX0)), shown.w(),
+                    out + (size_t(y) * kClientW + size_t(shown.x0)));
 
     // The labels over it; those created at start-up lie above the title label.
-    if (form.LblTitle.Visible) compose_title_label(form, out);
+    if (form.LblTitle.Visible) compose_title_label(form, out, part);
     for (const OrderLabel& lbl : form.LblOrder)
-        if (lbl.Visible) compose_order_label(form, lbl, out);
+        if (lbl.Visible) compose_order_label(form, lbl, out, part);
+}
+
+void compose_client(const Form1& form, std::vector<Color>& out) {
+    out.resize(size_t(kClientW) * kClientH);
+    compose_client_part(form, out.data(), kClient);
+}
+
+Rect Frame::update(Form1& form) {
+    Rect part = offset(form.PicScreen.take_damage(), kAreaX0, kAreaY0);
+    if (!composed_) {
+        px.resize(size_t(kClientW) * kClientH);
+        composed_ = true;
+        part = kClient;
+    }
+
+    // A label that changed in any way repaints where it was and where it is now.
+    const TitleLabel& title = form.LblTitle;
+    if (title.Visible != title_.Visible || title.Left != title_.Left || title.Top != title_.Top ||
+        title.FontSize != title_.FontSize || title.Caption != title_.Caption) {
+        if (title_.Visible) part = unite(part, title_label_box(title_));
+        if (title.Visible) part = unite(part, title_label_box(title));
+        title_ = title;
+    }
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const OrderLabel& lbl = form.LblOrder[i];
+        OrderLabel& was = order_[i];
+        if (lbl.Visible != was.Visible || lbl.Left != was.Left || lbl.Top != was.Top || lbl.Caption != was.Caption) {
+            if (was.Visible) part = unite(part, order_label_box(was));
+            if (lbl.Visible) part = unite(part, order_label_box(lbl));
+            was = lbl;
+        }
+    }
+
+    compose_client_part(form, px.data(), part);
+    return intersect(part, kClient);
 }
 
 }  // namespace mg

@@ -1,6 +1,9 @@
 #include "screen/fonts.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -28,9 +31,44 @@ struct Glyph {
 
 struct LoadedFace {
     FT_Face face = nullptr;
+    FT_StreamRec stream{};
     std::string file;
     double ascent = 0.88;  // share of the cell above the baseline
 };
+
+// The font files are read with pread rather than mapped: FreeType reads the tables it
+// needs and the few glyphs the game draws, where a mapping of the whole file would pull
+// in every page around each glyph it touches (megabytes of a 6 to 8 MB file).
+unsigned long read_font(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    if (count == 0) return offset > stream->size ? 1 : 0;  // a seek: non-zero means failure
+    const ssize_t n = pread(int(stream->descriptor.value), buffer, count, off_t(offset));
+    return n < 0 ? 0 : (unsigned long)n;
+}
+
+void close_font(FT_Stream stream) {
+    ::close(int(stream->descriptor.value));
+    stream->descriptor.value = -1;
+}
+
+// Opens a face on a stream of its own over the file.
+FT_Error open_face(FT_Library lib, const std::string& file, int index, LoadedFace& lf) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat sb{};
+    if (fd < 0) return FT_Err_Cannot_Open_Resource;
+    if (fstat(fd, &sb) != 0) {
+        ::close(fd);
+        return FT_Err_Cannot_Open_Resource;
+    }
+    lf.stream = FT_StreamRec{};
+    lf.stream.size = (unsigned long)sb.st_size;
+    lf.stream.descriptor.value = fd;
+    lf.stream.read = read_font;
+    lf.stream.close = close_font;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &lf.stream;
+    return FT_Open_Face(lib, &args, index, &lf.face);  // closes the stream itself on failure
+}
 
 // The faces we look for, best first. A family is taken only when fontconfig really
 // has it; the last resort is any face that covers Japanese text.
@@ -85,6 +123,7 @@ struct Fonts::Impl {
     FT_Library lib = nullptr;
     LoadedFace faces[2];
     mutable std::unordered_map<uint64_t, Glyph> cache;
+    mutable size_t rasterized = 0;
 
     ~Impl() {
         for (auto& f : faces)
@@ -103,7 +142,7 @@ struct Fonts::Impl {
                                std::string("no Japanese ") + generic +
                                    " font found (install fonts-ipafont-gothic and fonts-ipafont-mincho)");
         LoadedFace& lf = faces[int(which)];
-        if (FT_New_Face(lib, file.c_str(), index, &lf.face) != 0)
+        if (open_face(lib, file, index, lf) != 0)
             throw StartupError(StartupError::Fatal, "font " + file + ": cannot be opened");
         lf.file = file;
         const double asc = lf.face->ascender, desc = -double(lf.face->descender);
@@ -116,6 +155,7 @@ struct Fonts::Impl {
         auto it = cache.find(key);
         if (it != cache.end()) return it->second;
         Glyph g;
+        ++rasterized;
         FT_Face face = faces[int(which)].face;
         // Small Gothic text is rendered monochrome on the hinted outline, which keeps
         // the 12-pixel cells crisp; larger text and the logo are anti-aliased.
@@ -178,8 +218,10 @@ int Fonts::text_width(std::u32string_view text, int px_size) {
     return w;
 }
 
+size_t Fonts::rasterized() const { return impl_->rasterized; }
+
 int Fonts::draw(const Target& t, int x, int y, std::u32string_view text, Face face, int px_size,
-                bool bold, Color color) const {
+                bool bold, Color color, Rect* ink) const {
     const LoadedFace& lf = impl_->faces[int(face)];
     // The small Gothic is drawn one pixel smaller than its cell, so that like a bitmap
     // face it leaves the last column and row of every cell blank: the screens erase a
@@ -192,6 +234,8 @@ int Fonts::draw(const Target& t, int x, int y, std::u32string_view text, Face fa
         if (ch != U' ' && ch != U'\u3000' && lf.face != nullptr) {
             const Glyph& g = impl_->glyph(face, ch, glyph_px, bold);
             const int gx = x + g.left, gy = baseline - g.top;
+            if (ink != nullptr)
+                *ink = unite(*ink, intersect({gx, gy, gx + g.w, gy + g.h}, {t.clip_x0, t.clip_y0, t.clip_x1, t.clip_y1}));
             for (int j = 0; j < g.h; ++j) {
                 const int ty = gy + j;
                 if (ty < t.clip_y0 || ty >= t.clip_y1) continue;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "screen/palette.h"
+#include "screen/rect.h"
 
 namespace mg {
 
@@ -46,9 +47,14 @@ public:
     static bool half_width(char32_t ch);
 
     // Draws text with the top-left corner of its first cell at (x, y): only glyph
-    // pixels change. Returns the x after the text.
+    // pixels change. Returns the x after the text. With `ink`, the boxes of the glyphs
+    // drawn, cut to the clipping rectangle, are added to it.
     int draw(const Target& t, int x, int y, std::u32string_view text, Face face, int px_size,
-             bool bold, Color color) const;
+             bool bold, Color color, Rect* ink = nullptr) const;
+
+    // How many glyphs have been rasterized so far. Every glyph is rasterized once per
+    // face, size and boldness and then drawn from the cache.
+    size_t rasterized() const;
 
 private:
     struct Impl;

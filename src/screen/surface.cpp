@@ -15,10 +15,12 @@ Color Screen::Point(int x, int y) const {
 void Screen::PSet(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= W || y >= H) return;
     px[size_t(y) * W + size_t(x)] = c;
+    touch({x, y, x + 1, y + 1});
 }
 
 void Screen::Cls() {
     std::fill(px.begin(), px.end(), kBlack);
+    touch({0, 0, W, H});
     CurrentX = 0;
     CurrentY = 0;
 }
@@ -30,6 +32,7 @@ void Screen::Box(int x1, int y1, int x2, int y2, Color c) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, W - 1);
     y2 = std::min(y2, H - 1);
+    touch({x1, y1, x2 + 1, y2 + 1});
     for (int y = y1; y <= y2; ++y) {
         Color* row = &px[size_t(y) * W];
         std::fill(row + x1, row + x2 + 1, c);
@@ -83,12 +86,15 @@ void Screen::Print(std::u32string_view text) {
     const int size = points_to_px(FontSize);
     if (fonts != nullptr) {
         Target t{px.data(), W, H, 0, 0, W, H};
-        fonts->draw(t, CurrentX, CurrentY, text, Face::Gothic, size, FontBold, ForeColor);
+        Rect ink;
+        fonts->draw(t, CurrentX, CurrentY, text, Face::Gothic, size, FontBold, ForeColor, &ink);
+        touch(ink);
     }
     CurrentX = int16_t(CurrentX + Fonts::text_width(text, size));
 }
 
 void Screen::BitBlt(int dx, int dy, int w, int h, const Sheet& src, int sx, int sy, Rop rop) {
+    touch({dx, dy, dx + w, dy + h});
     for (int j = 0; j < h; ++j) {
         const int ty = dy + j, fy = sy + j;
         if (ty < 0 || ty >= H || fy < 0 || fy >= src.h) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen/palette.h"
+#include "screen/rect.h"
 #include "screen/sheet.h"
 
 namespace mg {
@@ -34,6 +35,16 @@ struct Screen {
     // The fonts used by Print; set once at start-up. Print draws nothing without them.
     const Fonts* fonts = nullptr;
 
+    // The part of the image that drawing may have changed since the last take_damage():
+    // every drawing call below adds the box it drew into, cut to the image. The window
+    // composes and shows only this part again.
+    Rect damage;
+    Rect take_damage() {
+        const Rect r = damage;
+        damage = {};
+        return r;
+    }
+
     Color Point(int x, int y) const;  // kBlack outside the image
     void PSet(int x, int y, Color c);
 
@@ -54,6 +65,9 @@ struct Screen {
     // Block transfer of a w x h rectangle of a sheet; the parts of the source outside
     // the sheet and of the destination outside the image are left out.
     void BitBlt(int dx, int dy, int w, int h, const Sheet& src, int sx, int sy, Rop rop);
+
+private:
+    void touch(Rect r) { damage = unite(damage, intersect(r, {0, 0, W, H})); }
 };
 
 // Pixel size of a font at `points` on a 96 dpi screen: 9 pt -> 12 px, 24 pt -> 32 px.

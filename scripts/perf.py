@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""Whole-process figures of the game beside the floor program, on one virtual X display.
+
+Runs build/moguriko and build/floor one after the other, several times each (the order
+alternates from run to run), on one Xvfb, and prints the medians:
+
+  start-up     from just before exec to the first frame handed to the X server; both
+               programs print that moment (CLOCK_MONOTONIC) when MG_REPORT_FIRST_FRAME is
+               set, and this script takes its own CLOCK_MONOTONIC reading just before it
+               starts the program, so the time includes fork and exec for both alike;
+  title CPU    CPU time (utime + stime of /proc/<pid>/stat, all threads) over a window of
+               DURATION seconds on the title screen, starting SETTLE seconds after the
+               first frame, when the logo has grown;
+  day CPU      the same over DURATION seconds of a shop day in which nobody presses a key,
+               starting one second after Space was pressed (the floor gets the Space too);
+  X server     the Xvfb process's CPU time over the same two windows: what presenting
+               costs the display server;
+  peak memory  VmHWM of /proc/<pid>/status at the end of the run.
+
+CPU is also read from /proc/<pid>/task/*/schedstat (nanoseconds) for a finer figure than
+the 10 ms clock ticks of utime and stime.
+
+Usage: perf.py [--runs N] [--duration S] [--settle S] [--build DIR]
+"""
+import argparse
+import os
+import select
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def stat_cpu(pid):
+    """utime + stime of a process in seconds (threads that ended included)."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK
+
+
+def sched_cpu(pid):
+    """CPU time of the live threads in seconds, from schedstat (nanoseconds)."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e9
+
+
+def vm_hwm_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+class Cpu:
+    """CPU use of a process over a wall-clock window."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.t = time.monotonic()
+        self.stat = stat_cpu(pid)
+        self.sched = sched_cpu(pid)
+
+    def percent(self):
+        dt = time.monotonic() - self.t
+        return (100 * (stat_cpu(self.pid) - self.stat) / dt, 100 * (sched_cpu(self.pid) - self.sched) / dt)
+
+
+def start_xvfb():
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    ready, _, _ = select.select([r], [], [], 10)
+    if not ready:
+        xvfb.kill()
+        sys.exit("perf: Xvfb did not start")
+    display = os.read(r, 64).decode().strip()
+    os.close(r)
+    return xvfb, ":" + display
+
+
+def press_space(pid, env):
+    """Focuses the program's window and types Space through XTest."""
+    out = subprocess.run(["xdotool", "search", "--sync", "--pid", str(pid)], env=env, capture_output=True,
+                         text=True, timeout=10).stdout.split()
+    if not out:
+        sys.exit(f"perf: no window of process {pid}")
+    subprocess.run(["xdotool", "windowfocus", "--sync", out[0], "key", "space"], env=env, check=True, timeout=10)
+
+
+def one_run(exe, env, xvfb_pid, args):
+    env = dict(env, MG_REPORT_FIRST_FRAME="1")
+    t0 = time.monotonic_ns()
+    p = subprocess.Popen([exe], cwd=os.path.dirname(exe), env=env, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL)
+    ready, _, _ = select.select([p.stdout], [], [], 20)
+    line = p.stdout.readline().decode() if ready else ""
+    if not line.startswith("first-frame "):
+        p.kill()
+        sys.exit(f"perf: {exe} reported no first frame")
+    startup_ms = (int(line.split()[1]) - t0) / 1e6
+    try:
+        time.sleep(args.settle)
+        cpu, xcpu = Cpu(p.pid), Cpu(xvfb_pid)
+        time.sleep(args.duration)
+        title, xtitle = cpu.percent(), xcpu.percent()
+
+        press_space(p.pid, env)
+        time.sleep(1)
+        cpu, xcpu = Cpu(p.pid), Cpu(xvfb_pid)
+        time.sleep(args.duration)
+        day, xday = cpu.percent(), xcpu.percent()
+        hwm = vm_hwm_kib(p.pid)
+    finally:
+        p.send_signal(signal.SIGTERM)
+        try:
+            p.wait(5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+    return {
+        "startup": startup_ms,
+        "title": title[0], "title_ns": title[1], "xtitle": xtitle[0],
+        "day": day[0], "day_ns": day[1], "xday": xday[0],
+        "hwm": hwm / 1024,
+    }
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--duration", type=float, default=20)
+    ap.add_argument("--settle", type=float, default=3)
+    ap.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
+    args = ap.parse_args()
+    build = os.path.abspath(args.build)
+    programs = {"game": os.path.join(build, "moguriko"), "floor": os.path.join(build, "floor")}
+    for exe in programs.values():
+        if not os.access(exe, os.X_OK):
+            sys.exit(f"perf: {exe} is missing; build first")
+
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
+    results = {name: [] for name in programs}
+    try:
+        for i in range(args.runs):
+            order = list(programs) if i % 2 == 0 else list(reversed(programs))
+            for name in order:
+                r = one_run(programs[name], env, xvfb.pid, args)
+                results[name].append(r)
+                print(f"run {i + 1}/{args.runs} {name:5}: start-up {r['startup']:6.1f} ms, "
+                      f"title {r['title']:5.2f}% ({r['title_ns']:.3f}%), day {r['day']:5.2f}% ({r['day_ns']:.3f}%), "
+                      f"X server {r['xtitle']:.2f}% / {r['xday']:.2f}%, peak {r['hwm']:.1f} MiB",
+                      file=sys.stderr, flush=True)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+    med = {name: {k: statistics.median(r[k] for r in rs) for k in rs[0]} for name, rs in results.items()}
+    g, f = med["game"], med["floor"]
+
+    def ratio(a, b):
+        return f"{a / b:.2f}x" if b > 0 else "-"
+
+    rows = [
+        ("start-up to first frame (ms)", "startup", "{:.1f}", f"{g['startup'] - f['startup']:+.1f} ms",
+         "within 100 ms of the floor", g["startup"] - f["startup"] <= 100),
+        ("CPU, title screen (% of a core)", "title", "{:.2f}", ratio(g["title"], f["title"]),
+         "under 1 %", g["title"] < 1),
+        ("  same, from schedstat", "title_ns", "{:.3f}", ratio(g["title_ns"], f["title_ns"]), "", None),
+        ("CPU, idle shop day (% of a core)", "day", "{:.2f}", ratio(g["day"], f["day"]), "under 1 %", g["day"] < 1),
+        ("  same, from schedstat", "day_ns", "{:.3f}", ratio(g["day_ns"], f["day_ns"]), "", None),
+        ("X server CPU, title (% of a core)", "xtitle", "{:.2f}", ratio(g["xtitle"], f["xtitle"]), "", None),
+        ("X server CPU, day (% of a core)", "xday", "{:.2f}", ratio(g["xday"], f["xday"]), "", None),
+        ("peak resident memory (MiB)", "hwm", "{:.1f}", ratio(g["hwm"], f["hwm"]), "within 2x of the floor",
+         g["hwm"] <= 2 * f["hwm"]),
+    ]
+    print(f"medians of {args.runs} runs each, {args.duration:g} s windows, display {display}")
+    print(f"| {'figure':34} | {'game':>8} | {'floor':>8} | {'game vs floor':>13} | target |")
+    print(f"|{'-' * 36}|{'-' * 10}|{'-' * 10}|{'-' * 15}|--------|")
+    for label, key, fmt, cmp, target, ok in rows:
+        verdict = "" if ok is None else (" (met)" if ok else " (NOT met)")
+        print(f"| {label:34} | {fmt.format(g[key]):>8} | {fmt.format(f[key]):>8} | {cmp:>13} | {target}{verdict} |")
+
+
+if __name__ == "__main__":
+    main()
