@@ -32,6 +32,7 @@ void Screen::Box(int x1, int y1, int x2, int y2, Color c) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, W - 1);
     y2 = std::min(y2, H - 1);
+    if (x1 > x2 || y1 > y2) return;  // wholly outside the image
     touch({x1, y1, x2 + 1, y2 + 1});
     for (int y = y1; y <= y2; ++y) {
         Color* row = &px[size_t(y) * W];

@@ -1,0 +1,176 @@
+// What keeps presenting cheap without changing what the window shows: the surface's
+// damage, the frame that composes only what changed, and the glyph cache.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "screen/compose.h"
+#include "support/fixture.h"
+
+namespace mg {
+namespace {
+
+// The bounding box of the pixels that differ between two pictures of w x h.
+Rect changed(const std::vector<Color>& a, const std::vector<Color>& b, int w, int h) {
+    Rect r;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (a[size_t(y) * size_t(w) + size_t(x)] != b[size_t(y) * size_t(w) + size_t(x)])
+                r = unite(r, {x, y, x + 1, y + 1});
+    return r;
+}
+
+bool contains(Rect outer, Rect inner) { return inner.empty() || intersect(outer, inner) == inner; }
+
+std::string text(Rect r) {
+    return "[" + std::to_string(r.x0) + ", " + std::to_string(r.y0) + ") - [" + std::to_string(r.x1) + ", " +
+           std::to_string(r.y1) + ")";
+}
+
+TEST(Damage, EachDrawingCallCoversWhatItChangedAndLittleMore) {
+    test::Recorder rec;
+    auto f = test::make_form(rec);
+    Screen& s = f->PicScreen;
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        Rect bound;    // the damage lies within this
+        bool exact;    // and is exactly it
+    } cases[] = {
+        {"box", [&] { s.Box(20, 25, 10, 10, kWhite); }, {10, 10, 21, 26}, true},
+        {"box cut at the edges", [&] { s.Box(-5, -5, 3, 500, kWhite); }, {0, 0, 4, Screen::H}, true},
+        {"box outside", [&] { s.Box(700, 10, 710, 20, kWhite); }, {}, true},
+        {"pixel", [&] { s.PSet(7, 8, kWhite); }, {7, 8, 8, 9}, true},
+        {"line", [&] { s.Line(50, 30, 5, 5, kWhite); }, {5, 5, 51, 31}, false},
+        {"lamp", [&] { f->ip_led(1, -1); }, {2, 148, 11, 157}, true},
+        {"panel", [&] { f->panelbox(100, 200, 85, 50); }, {100, 200, 186, 251}, true},
+        {"9-point text", [&] { f->lprint(30, 40, U"売上¥0"); }, {30, 40, 30 + 12 * 3 + 6, 52}, false},
+        {"24-point bold figure",
+         [&] {
+             s.FontSize = 24;
+             s.FontBold = true;
+             f->lprint(4, 16, U"09");
+             s.FontSize = 9;
+             s.FontBold = false;
+         },
+         {2, 14, 4 + 32 + 2, 16 + 32 + 2}, false},
+        {"text past the right edge", [&] { f->lprint(630, 100, U"ＡＢ"); }, {630, 100, Screen::W, 112}, false},
+        {"block transfer cut at the corner", [&] { s.BitBlt(620, 390, 32, 32, f->PicGrp[0], 0, 0, Rop::Copy); },
+         {620, 390, Screen::W, Screen::H}, true},
+        {"clear", [&] { s.Cls(); }, {0, 0, Screen::W, Screen::H}, true},
+    };
+    for (const Case& c : cases) {
+        // A surface where every drawing shows: no pixel is black, white or grey.
+        for (int y = 0; y < Screen::H; ++y)
+            for (int x = 0; x < Screen::W; ++x) s.PSet(x, y, rgb(x % 251 + 3, y % 241 + 5, 77));
+        s.take_damage();
+        const std::vector<Color> before = s.px;
+        c.draw();
+        const Rect d = s.take_damage();
+        const Rect ch = changed(before, s.px, Screen::W, Screen::H);
+        EXPECT_TRUE(contains(d, ch)) << c.what << ": changed " << text(ch) << " outside the damage " << text(d);
+        if (c.exact)
+            EXPECT_EQ(d, c.bound) << c.what << ": damage " << text(d);
+        else
+            EXPECT_TRUE(contains(c.bound, d) && !d.empty()) << c.what << ": damage " << text(d) << " beyond " << text(c.bound);
+        EXPECT_TRUE(s.take_damage().empty()) << c.what;
+    }
+}
+
+// A run through the title, a shop day with random keys, the results and back, with the
+// frame brought up to date wherever the window would be: at every refresh within a
+// handler and at the end of every handler. After each update the frame must equal the
+// client area composed from scratch, and only the rectangle it returned may have changed.
+TEST(Frame, AlwaysShowsExactlyTheComposedClientArea) {
+    test::Recorder rec;
+    auto f = test::make_form(rec);
+    Frame frame;
+    std::vector<Color> whole, before;
+    int updates = 0, quiet = 0;
+    const auto present = [&] {
+        before = frame.px;
+        const Rect part = frame.update(*f);
+        compose_client(*f, whole);
+        ASSERT_TRUE(frame.px == whole) << "after update " << updates;
+        if (updates == 0) {
+            EXPECT_EQ(part, (Rect{0, 0, kClientW, kClientH}));
+        } else {
+            const Rect ch = changed(before, frame.px, kClientW, kClientH);
+            ASSERT_TRUE(contains(part, ch)) << "changed " << text(ch) << " outside " << text(part);
+        }
+        quiet += part.empty();
+        ++updates;
+    };
+    f->host.refresh = present;
+
+    std::mt19937 keys(7);
+    const int16_t key_set[] = {kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeySpace, kKeyLeft, kKeyUp, kKeyRight};
+    f->title_prepare();
+    present();
+    for (int i = 0; i < 30; ++i) {  // the logo grows and the book opens
+        f->TmrTitle_Timer();
+        present();
+        if (HasFatalFailure()) return;
+    }
+    f->Form_KeyDown(kKeySpace);
+    present();
+    for (int t = 0; f->TmrSystem.Enabled && t < 2000; ++t) {
+        f->TmrSystem_Timer();
+        present();
+        if (keys() % 3 == 0) {
+            f->Form_KeyDown(key_set[keys() % std::size(key_set)]);
+            present();
+        }
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(f->TmrSystem.Enabled);
+    f->Form_KeyDown(kKeySpace);  // back to the title
+    present();
+    f->TmrTitle_Timer();
+    present();
+    EXPECT_GT(quiet, 0);  // some updates had nothing to do
+    EXPECT_GT(updates - quiet, 1000);
+}
+
+TEST(Frame, ChangesNothingWhenNothingChangedAndRepaintsAMovedLabelAtBothPlaces) {
+    test::Recorder rec;
+    auto f = test::make_form(rec);
+    Frame frame;
+    frame.update(*f);
+    EXPECT_TRUE(frame.update(*f).empty());
+
+    OrderLabel& lbl = f->LblOrder[0];
+    lbl.Visible = true;
+    EXPECT_EQ(frame.update(*f), (Rect{10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
+    lbl.Caption = U"ＡＢＣＤ";
+    EXPECT_EQ(frame.update(*f), (Rect{10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
+    lbl.Top += 100;
+    EXPECT_EQ(frame.update(*f), (Rect{10 + 371, 10 + 82, 10 + 371 + 57, 10 + 182 + 15}));
+    EXPECT_TRUE(frame.update(*f).empty());
+
+    f->PicScreen.Box(0, 0, 3, 3, kWhite);
+    EXPECT_EQ(frame.update(*f), (Rect{10, 10, 14, 14}));
+}
+
+TEST(Fonts, AGlyphIsRasterizedOncePerFaceSizeAndBoldness) {
+    test::Recorder rec;
+    auto f = test::make_form(rec);
+    Screen& s = f->PicScreen;
+    const size_t start = f->fonts.rasterized();
+    f->lprint(0, 0, U"売上売上");
+    EXPECT_EQ(f->fonts.rasterized() - start, 2u);
+    f->lprint(0, 20, U"上売");
+    EXPECT_EQ(f->fonts.rasterized() - start, 2u);
+    s.FontSize = 24;
+    f->lprint(0, 40, U"売");
+    EXPECT_EQ(f->fonts.rasterized() - start, 3u);
+    s.FontBold = true;
+    f->lprint(0, 80, U"売売");
+    EXPECT_EQ(f->fonts.rasterized() - start, 4u);
+    f->lprint(0, 120, U"売");
+    EXPECT_EQ(f->fonts.rasterized() - start, 4u);
+}
+
+}  // namespace
+}  // namespace mg
