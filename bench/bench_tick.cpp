@@ -1,51 +1,162 @@
-// The system tick of a shop day, with the shipped data file and sprite sheets that lie
-// beside this program in the build directory. A tick has 100 ms; these show how little
-// of that it takes: a whole day of ticks with the cook idle, and ticks in a busy moment
-// (a walk, scrolling orders, the apology animation).
-#include <benchmark/benchmark.h>
+// The system tick of a shop day with all its drawing, on the shipped data file and sprite
+// sheets that lie beside this program in the build directory. A tick has 100 ms; these
+// show how little of that it takes.
+//
+//   BM_BusyTick        the busiest tick the shop has, over and over: all three customers
+//                      say a character every tick, the cook walks, and the counter takes
+//                      turns between the apology animation and the trash can; every 30th
+//                      tick the hour turns (the 24-point figure). Timed one tick at a time:
+//                      median, 99th percentile and worst.
+//   BM_WholeDay        a whole day from the first tick to the results screen, played by the
+//                      autoplaying cook pressing a key whenever the cook is idle.
+//
+// The argument 0 times the game's own work (drawing into the surface); 1 adds what the
+// window does at every refresh and at the end of every handler: composing the part of the
+// picture that changed and copying it into the window's pixels.
+#include "support.h"
 
-#include <filesystem>
-#include <memory>
-
-#include "shell/form1.h"
+#include "../tools/autoplay.h"
 
 namespace {
 
-std::string program_dir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
+using namespace mg;
+using bench::Clock;
 
-std::unique_ptr<mg::Form1> opened_shop() {
-    auto f = std::make_unique<mg::Form1>();
-    f->rng.seed(42);
-    f->Form_Load(program_dir());
-    f->Form_KeyDown(mg::kKeySpace);
-    return f;
-}
+// Keeps a shop in its busiest state between ticks (untimed).
+struct BusyShop {
+    std::unique_ptr<Form1> f = bench::started();
+    int n = 0;
 
-void BM_WholeDay(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto f = opened_shop();
-        state.ResumeTiming();
-        while (f->TmrSystem.Enabled) f->TmrSystem_Timer();
-        benchmark::DoNotOptimize(f->st.sales);
-    }
-    state.SetItemsProcessed(state.iterations() * 1801);
-}
-BENCHMARK(BM_WholeDay)->Unit(benchmark::kMillisecond);
-
-// One tick with the cook walking up and down the aisle and a complaint at seat 1.
-void BM_BusyTick(benchmark::State& state) {
-    auto f = opened_shop();
-    f->TmrSystem_Timer();
-    f->Customer_speech(1, mg::kWrongDish);
-    for (auto _ : state) {
-        if (f->st.cook_action == 0) f->st.cook_action = f->st.cook_pos[1] == 0 ? mg::kDirDown : mg::kDirUp;
-        f->st.clock_tick = 10;  // keep the day from ending
-        f->st.seat[1].state = mg::kWrongDish;
+    BusyShop() {
+        f->Form_KeyDown(kKeySpace);
         f->TmrSystem_Timer();
     }
+
+    void prepare() {
+        ShopState& st = f->st;
+        // The day never ends: the clock stays before the evening, the shop stays open,
+        // the line keeps the seats filled and the reputation keeps the shop from closing.
+        if (n % 30 == 0) st.clock_tick = 149;
+        if (st.clock_hour >= 19) st.clock_hour = 10;
+        st.queue_len = std::max<int16_t>(st.queue_len, 3);
+        st.rep_level = 5;
+        for (Seat& seat : st.seat) seat.patience = 0;  // a character every tick
+        if (st.cook_action == kDirNone) st.cook_action = st.cook_pos[1] == 0 ? kDirDown : kDirUp;
+        if (n % 2 == 0) {
+            // The apology: the customer in front of the cook complains.
+            st.counter_mode = 0;
+            const int r = st.cook_pos[1];
+            if (r <= 2 && st.seat[size_t(r)].state != kWrongDish && st.seat[size_t(r)].state != kNoDish)
+                f->Customer_speech(uint8_t(r), kWrongDish);
+        } else {
+            // The trash can: one ingredient of a full tray goes in.
+            st.counter_mode = 2;
+            st.tray_count = 4;
+        }
+        ++n;
+    }
+};
+
+void BM_BusyTick(benchmark::State& state) {
+    BusyShop shop;
+    bench::Window window(1);
+    const bool present = state.range(0) != 0;
+    if (present) {
+        window.attach(*shop.f);
+        window.present(*shop.f);
+    }
+    bench::Spread spread;
+    const size_t glyphs = shop.f->fonts.rasterized();
+    size_t allocations = 0;
+    for (auto _ : state) {
+        shop.prepare();
+        const size_t a0 = bench::g_allocations;
+        const auto t0 = Clock::now();
+        shop.f->TmrSystem_Timer();
+        if (present) window.present(*shop.f);
+        const auto t1 = Clock::now();
+        allocations += bench::g_allocations - a0;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        spread.add(t1 - t0);
+        if (shop.f->st.phase != kPhaseOpen) state.SkipWithError("the busy day ended");
+    }
+    spread.report(state);
+    state.counters["allocs_per_tick"] = double(allocations) / double(state.iterations());
+    state.counters["glyphs_rasterized"] = double(shop.f->fonts.rasterized() - glyphs);
 }
-BENCHMARK(BM_BusyTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(100000)->Unit(benchmark::kMicrosecond);
+
+// One day after another on the same game, each opened from the title screen (untimed).
+void BM_WholeDay(benchmark::State& state) {
+    auto f = bench::started();
+    bench::Window window(1);
+    const bool present = state.range(0) != 0;
+    if (present) window.attach(*f);
+    bench::Spread ticks;
+    uint64_t seed = 1;
+    size_t days = 0, tick_count = 0, keys = 0, allocations = 0;
+    int64_t sales = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (f->st.phase != kPhaseTitle) f->Form_KeyDown(kKeySpace);  // from the results back to the title
+        f->rng.seed(seed++);
+        f->Form_KeyDown(kKeySpace);  // open the shop
+        if (present) window.present(*f);
+        autoplay::Autoplay cook;
+        const size_t a0 = bench::g_allocations;
+        state.ResumeTiming();
+
+        while (f->TmrSystem.Enabled) {
+            const auto t0 = Clock::now();
+            f->TmrSystem_Timer();
+            if (present) window.present(*f);
+            const auto t1 = Clock::now();
+            ticks.add(t1 - t0);
+            ++tick_count;
+            if (const auto k = cook.next_key(*f)) {
+                f->Form_KeyDown(*k);
+                if (present) window.present(*f);
+                ++keys;
+            }
+        }
+
+        state.PauseTiming();
+        allocations += bench::g_allocations - a0;
+        sales += f->st.sales;
+        ++days;
+        state.ResumeTiming();
+    }
+    ticks.report(state, "tick_");
+    state.counters["ticks_per_day"] = double(tick_count) / double(days);
+    state.counters["keys_per_day"] = double(keys) / double(days);
+    state.counters["sales_per_day"] = double(sales) / double(days);
+    state.counters["allocs_per_day"] = double(allocations) / double(days);
+}
+BENCHMARK(BM_WholeDay)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// Glyph rasterizations over whole days on one game: the first day rasterizes what it
+// draws for the first time, and every later day finds it in the cache.
+void BM_GlyphsPerDay(benchmark::State& state) {
+    auto f = bench::started();
+    std::vector<double> per_day;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        if (f->st.phase != kPhaseTitle) f->Form_KeyDown(kKeySpace);
+        f->rng.seed(seed++);
+        const size_t g0 = f->fonts.rasterized();
+        f->Form_KeyDown(kKeySpace);
+        autoplay::Autoplay cook;
+        while (f->TmrSystem.Enabled) {
+            f->TmrSystem_Timer();
+            if (const auto k = cook.next_key(*f)) f->Form_KeyDown(*k);
+        }
+        per_day.push_back(double(f->fonts.rasterized() - g0));
+    }
+    state.counters["first_day"] = per_day.front();
+    state.counters["second_day"] = per_day.size() > 1 ? per_day[1] : 0;
+    state.counters["last_day"] = per_day.back();
+}
+BENCHMARK(BM_GlyphsPerDay)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

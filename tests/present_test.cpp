@@ -21,12 +21,54 @@ Rect changed(const std::vector<Color>& a, const std::vector<Color>& b, int w, in
     return r;
 }
 
-bool contains(Rect outer, Rect inner) { return inner.empty() || intersect(outer, inner) == inner; }
-
 std::string text(Rect r) {
     return "[" + std::to_string(r.x0) + ", " + std::to_string(r.y0) + ") - [" + std::to_string(r.x1) + ", " +
            std::to_string(r.y1) + ")";
 }
+
+bool contains(Rect outer, Rect inner) { return inner.empty() || intersect(outer, inner) == inner; }
+
+// Whether every pixel that differs between two client areas lies in the region.
+bool covers(const Region& region, const std::vector<Color>& a, const std::vector<Color>& b) {
+    for (int y = 0; y < kClientH; ++y)
+        for (int x = 0; x < kClientW; ++x) {
+            const size_t i = size_t(y) * kClientW + size_t(x);
+            if (a[i] == b[i]) continue;
+            bool in = false;
+            for (const Rect& r : region) in = in || contains(r, {x, y, x + 1, y + 1});
+            if (!in) return false;
+        }
+    return true;
+}
+
+TEST(Region, KeepsFarApartPlacesApartAndJoinsNearOnes) {
+    Region g;
+    g.add({100, 100, 132, 132});          // the cook
+    g.add({381, 92, 438, 107});           // an order label
+    g.add({0, 0, 0, 10});                 // nothing
+    EXPECT_EQ(g.n, 2);
+    g.add({104, 100, 136, 132});          // the cook one step on: joins him
+    g.add({381, 107, 438, 122});          // touching the label: joins it
+    ASSERT_EQ(g.n, 2);
+    EXPECT_EQ(g.rects[0], (Rect{100, 100, 136, 132}));
+    EXPECT_EQ(g.rects[1], (Rect{381, 92, 438, 122}));
+
+    // Full: a ninth place joins the one that grows least, and everything stays covered.
+    Region full;
+    std::vector<Rect> added;
+    for (int i = 0; i < 9; ++i) {
+        added.push_back({i * 70, i * 40, i * 70 + 8, i * 40 + 8});
+        full.add(added.back());
+    }
+    EXPECT_EQ(full.n, Region::kMax);
+    for (const Rect& a : added) {
+        bool in = false;
+        for (const Rect& r : full) in = in || contains(r, a);
+        EXPECT_TRUE(in) << text(a);
+    }
+    EXPECT_EQ(full.rects[7], (Rect{490, 280, 568, 328}));  // the last two together
+}
+
 
 TEST(Damage, EachDrawingCallCoversWhatItChangedAndLittleMore) {
     test::Recorder rec;
@@ -67,7 +109,9 @@ TEST(Damage, EachDrawingCallCoversWhatItChangedAndLittleMore) {
         s.take_damage();
         const std::vector<Color> before = s.px;
         c.draw();
-        const Rect d = s.take_damage();
+        const Region damage = s.take_damage();
+        EXPECT_LE(damage.n, 1) << c.what;  // one call, one box
+        const Rect d = damage.bounds();
         const Rect ch = changed(before, s.px, Screen::W, Screen::H);
         EXPECT_TRUE(contains(d, ch)) << c.what << ": changed " << text(ch) << " outside the damage " << text(d);
         if (c.exact)
@@ -90,16 +134,16 @@ TEST(Frame, AlwaysShowsExactlyTheComposedClientArea) {
     int updates = 0, quiet = 0;
     const auto present = [&] {
         before = frame.px;
-        const Rect part = frame.update(*f);
+        const Region parts = frame.update(*f);
         compose_client(*f, whole);
         ASSERT_TRUE(frame.px == whole) << "after update " << updates;
         if (updates == 0) {
-            EXPECT_EQ(part, (Rect{0, 0, kClientW, kClientH}));
+            ASSERT_EQ(parts.n, 1);
+            EXPECT_EQ(parts.rects[0], (Rect{0, 0, kClientW, kClientH}));
         } else {
-            const Rect ch = changed(before, frame.px, kClientW, kClientH);
-            ASSERT_TRUE(contains(part, ch)) << "changed " << text(ch) << " outside " << text(part);
+            ASSERT_TRUE(covers(parts, before, frame.px)) << "a change outside " << text(parts.bounds());
         }
-        quiet += part.empty();
+        quiet += parts.empty();
         ++updates;
     };
     f->host.refresh = present;
@@ -139,18 +183,25 @@ TEST(Frame, ChangesNothingWhenNothingChangedAndRepaintsAMovedLabelAtBothPlaces) 
     Frame frame;
     frame.update(*f);
     EXPECT_TRUE(frame.update(*f).empty());
+    const auto only = [&](Rect r) {
+        const Region g = frame.update(*f);
+        return g.n == 1 && g.rects[0] == r;
+    };
 
     OrderLabel& lbl = f->LblOrder[0];
     lbl.Visible = true;
-    EXPECT_EQ(frame.update(*f), (Rect{10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
+    EXPECT_TRUE(only({10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
     lbl.Caption = U"ＡＢＣＤ";
-    EXPECT_EQ(frame.update(*f), (Rect{10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
+    EXPECT_TRUE(only({10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
     lbl.Top += 100;
-    EXPECT_EQ(frame.update(*f), (Rect{10 + 371, 10 + 82, 10 + 371 + 57, 10 + 182 + 15}));
+    const Region moved = frame.update(*f);
+    ASSERT_EQ(moved.n, 2);
+    EXPECT_EQ(moved.rects[0], (Rect{10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
+    EXPECT_EQ(moved.rects[1], (Rect{10 + 371, 10 + 182, 10 + 371 + 57, 10 + 182 + 15}));
     EXPECT_TRUE(frame.update(*f).empty());
 
     f->PicScreen.Box(0, 0, 3, 3, kWhite);
-    EXPECT_EQ(frame.update(*f), (Rect{10, 10, 14, 14}));
+    EXPECT_TRUE(only({10, 10, 14, 14}));
 }
 
 TEST(Fonts, AGlyphIsRasterizedOncePerFaceSizeAndBoldness) {

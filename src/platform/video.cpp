@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -147,29 +148,31 @@ namespace {
 // with `whole`, sends the whole window to the display, else only the part that changed.
 void update_window(Video& v, Form1& form, bool whole) {
     if (!v.shown) return;  // show_window draws it all
-    Rect part = v.frame.update(form);
+    Region parts = v.frame.update(form);
     SDL_Surface* ws = SDL_GetWindowSurface(v.window);
     if (ws == nullptr) return;
     if (ws != v.window_surface) {  // new pixels (the first time, or after a change of size)
         v.window_surface = ws;
-        part = {0, 0, kClientW, kClientH};
+        parts = {};
+        parts.add({0, 0, kClientW, kClientH});
         whole = true;
     }
     const int k = v.scale;
-    if (!part.empty()) {
-        SDL_Rect src{part.x0, part.y0, part.w(), part.h()};
-        SDL_Rect dst{part.x0 * k, part.y0 * k, part.w() * k, part.h() * k};
+    std::array<SDL_Rect, Region::kMax> shown{};
+    int n = 0;
+    for (const Rect& r : parts) {
+        SDL_Rect src{r.x0, r.y0, r.w(), r.h()};
+        SDL_Rect dst{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
         if (k == 1)
             SDL_BlitSurface(v.frame_surface, &src, ws, &dst);
         else
             SDL_BlitScaled(v.frame_surface, &src, ws, &dst);  // nearest neighbour: crisp pixels
+        shown[size_t(n++)] = SDL_Rect{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
     }
-    if (whole) {
+    if (whole)
         SDL_UpdateWindowSurface(v.window);
-    } else if (!part.empty()) {
-        const SDL_Rect dst{part.x0 * k, part.y0 * k, part.w() * k, part.h() * k};
-        SDL_UpdateWindowSurfaceRects(v.window, &dst, 1);
-    }
+    else if (n > 0)
+        SDL_UpdateWindowSurfaceRects(v.window, shown.data(), n);
 }
 
 }  // namespace

@@ -109,34 +109,36 @@ void compose_client(const Form1& form, std::vector<Color>& out) {
     compose_client_part(form, out.data(), kClient);
 }
 
-Rect Frame::update(Form1& form) {
-    Rect part = offset(form.PicScreen.take_damage(), kAreaX0, kAreaY0);
+Region Frame::update(Form1& form) {
+    Region parts;
+    for (const Rect& r : form.PicScreen.take_damage()) parts.add(offset(r, kAreaX0, kAreaY0));
     if (!composed_) {
         px.resize(size_t(kClientW) * kClientH);
         composed_ = true;
-        part = kClient;
+        parts = {};
+        parts.add(kClient);
     }
 
     // A label that changed in any way repaints where it was and where it is now.
     const TitleLabel& title = form.LblTitle;
     if (title.Visible != title_.Visible || title.Left != title_.Left || title.Top != title_.Top ||
         title.FontSize != title_.FontSize || title.Caption != title_.Caption) {
-        if (title_.Visible) part = unite(part, title_label_box(title_));
-        if (title.Visible) part = unite(part, title_label_box(title));
+        if (title_.Visible) parts.add(title_label_box(title_));
+        if (title.Visible) parts.add(title_label_box(title));
         title_ = title;
     }
     for (size_t i = 0; i < order_.size(); ++i) {
         const OrderLabel& lbl = form.LblOrder[i];
         OrderLabel& was = order_[i];
         if (lbl.Visible != was.Visible || lbl.Left != was.Left || lbl.Top != was.Top || lbl.Caption != was.Caption) {
-            if (was.Visible) part = unite(part, order_label_box(was));
-            if (lbl.Visible) part = unite(part, order_label_box(lbl));
+            if (was.Visible) parts.add(order_label_box(was));
+            if (lbl.Visible) parts.add(order_label_box(lbl));
             was = lbl;
         }
     }
 
-    compose_client_part(form, px.data(), part);
-    return intersect(part, kClient);
+    for (const Rect& r : parts) compose_client_part(form, px.data(), r);
+    return parts;
 }
 
 }  // namespace mg

@@ -26,10 +26,10 @@ void compose_client_part(const Form1& form, Color* out, Rect part);
 struct Frame {
     std::vector<Color> px;  // kClientW x kClientH, once the first update has run
 
-    // Brings px up to date with the form and returns the client rectangle that changed:
-    // the whole area on the first update, an empty one when nothing did. Takes the
-    // surface's damage.
-    Rect update(Form1& form);
+    // Brings px up to date with the form and returns the client rectangles that changed:
+    // the whole area on the first update, none when nothing did. Takes the surface's
+    // damage.
+    Region update(Form1& form);
 
 private:
     bool composed_ = false;

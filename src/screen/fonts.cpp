@@ -124,6 +124,17 @@ struct Fonts::Impl {
     LoadedFace faces[2];
     mutable std::unordered_map<uint64_t, Glyph> cache;
     mutable size_t rasterized = 0;
+    mutable int size_px[2] = {0, 0};  // the pixel size each face is set to
+
+    // Sets a face's pixel size unless it has it already: a new size makes FreeType run
+    // the font's hinting set-up again for the next glyph.
+    bool set_size(Face which, int px) const {
+        int& now = size_px[int(which)];
+        if (now == px) return true;
+        if (FT_Set_Pixel_Sizes(faces[int(which)].face, 0, FT_UInt(px)) != 0) return false;
+        now = px;
+        return true;
+    }
 
     ~Impl() {
         for (auto& f : faces)
@@ -160,7 +171,7 @@ struct Fonts::Impl {
         // Small Gothic text is rendered monochrome on the hinted outline, which keeps
         // the 12-pixel cells crisp; larger text and the logo are anti-aliased.
         const bool mono = which == Face::Gothic && px <= 16;
-        if (face != nullptr && FT_Set_Pixel_Sizes(face, 0, FT_UInt(px)) == 0) {
+        if (face != nullptr && set_size(which, px)) {
             const FT_UInt gi = FT_Get_Char_Index(face, ch);
             const FT_Int32 flags = mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
             if (FT_Load_Glyph(face, gi, flags) == 0) {

@@ -43,11 +43,12 @@ void Screen::Box(int x1, int y1, int x2, int y2, Color c) {
 void Screen::LineTo(int x, int y, Color c) {
     // Bresenham from the current point, leaving out the end pixel.
     int x0 = CurrentX, y0 = CurrentY;
+    if (x0 != x || y0 != y) touch({std::min(x0, x), std::min(y0, y), std::max(x0, x) + 1, std::max(y0, y) + 1});
     const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
     const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
     int err = dx + dy;
     while (!(x0 == x && y0 == y)) {
-        PSet(x0, y0, c);
+        set(x0, y0, c);
         const int e2 = 2 * err;
         if (e2 >= dy) {
             err += dy;
@@ -73,12 +74,13 @@ void Screen::Circle(int cx, int cy, int r, Color outline) {
     // (the pixels with a 4-neighbour outside the disc) takes the outline colour.
     const int lim = r * r + r;
     auto inside = [&](int dx, int dy) { return dx * dx + dy * dy <= lim; };
+    if (r >= 0) touch({cx - r, cy - r, cx + r + 1, cy + r + 1});
     for (int dy = -r; dy <= r; ++dy) {
         for (int dx = -r; dx <= r; ++dx) {
             if (!inside(dx, dy)) continue;
             const bool rim = !inside(dx + 1, dy) || !inside(dx - 1, dy) || !inside(dx, dy + 1) ||
                              !inside(dx, dy - 1);
-            PSet(cx + dx, cy + dy, rim ? outline : FillColor);
+            set(cx + dx, cy + dy, rim ? outline : FillColor);
         }
     }
 }

@@ -38,9 +38,9 @@ struct Screen {
     // The part of the image that drawing may have changed since the last take_damage():
     // every drawing call below adds the box it drew into, cut to the image. The window
     // composes and shows only this part again.
-    Rect damage;
-    Rect take_damage() {
-        const Rect r = damage;
+    Region damage;
+    Region take_damage() {
+        const Region r = damage;
         damage = {};
         return r;
     }
@@ -67,7 +67,11 @@ struct Screen {
     void BitBlt(int dx, int dy, int w, int h, const Sheet& src, int sx, int sy, Rop rop);
 
 private:
-    void touch(Rect r) { damage = unite(damage, intersect(r, {0, 0, W, H})); }
+    void touch(Rect r) { damage.add(intersect(r, {0, 0, W, H})); }
+    // A pixel without its damage, for the callers that add their whole box at once.
+    void set(int x, int y, Color c) {
+        if (x >= 0 && y >= 0 && x < W && y < H) px[size_t(y) * W + size_t(x)] = c;
+    }
 };
 
 // Pixel size of a font at `points` on a 96 dpi screen: 9 pt -> 12 px, 24 pt -> 32 px.

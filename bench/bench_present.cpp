@@ -1,0 +1,115 @@
+// Presenting a frame, short of handing it to the X server (which needs a display; the
+// whole-process figures of scripts/perf.sh include it):
+//
+//   BM_ComposeWhole       the whole client area composed: window face, border, surface,
+//                         labels (the first frame, and after the window was uncovered);
+//   BM_CopyWhole/k        the whole composed frame copied into the window's pixels at a
+//                         scale of k window pixels per pixel (SDL's blit; nearest
+//                         neighbour when k > 1);
+//   BM_PresentBusyTick/k  what the window does after a busy tick: compose the parts that
+//                         changed and copy them (the tick itself untimed);
+//   BM_RendererWhole/k    for comparison, the way frames were presented before: the whole
+//                         frame through an SDL software renderer (texture upload, copy
+//                         scaled into the window's pixels, present) on a surface.
+#include "support.h"
+
+namespace {
+
+using namespace mg;
+
+std::unique_ptr<Form1> opened() {
+    auto f = bench::started();
+    f->Form_KeyDown(kKeySpace);
+    for (int i = 0; i < 40; ++i) f->TmrSystem_Timer();  // the order labels show words
+    return f;
+}
+
+void BM_ComposeWhole(benchmark::State& state) {
+    auto f = opened();
+    std::vector<Color> out;
+    compose_client(*f, out);
+    for (auto _ : state) {
+        compose_client(*f, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_ComposeWhole)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyWhole(benchmark::State& state) {
+    auto f = opened();
+    bench::Window w(int(state.range(0)));
+    w.present(*f);
+    const int k = w.scale;
+    for (auto _ : state) {
+        SDL_Rect src{0, 0, kClientW, kClientH};
+        SDL_Rect dst{0, 0, kClientW * k, kClientH * k};
+        if (k == 1)
+            SDL_BlitSurface(w.frame_surface, &src, w.pixels, &dst);
+        else
+            SDL_BlitScaled(w.frame_surface, &src, w.pixels, &dst);
+    }
+}
+BENCHMARK(BM_CopyWhole)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_PresentBusyTick(benchmark::State& state) {
+    auto f = opened();
+    bench::Window w(int(state.range(0)));
+    w.present(*f);
+    bench::Spread spread;
+    size_t allocations = 0;
+    int n = 0;
+    for (auto _ : state) {
+        // A busy tick, untimed: the cook walks, every label moves, the trash can.
+        ShopState& st = f->st;
+        if (st.clock_hour >= 19) st.clock_hour = 10;
+        st.queue_len = std::max<int16_t>(st.queue_len, 3);
+        st.rep_level = 5;
+        for (Seat& seat : st.seat) seat.patience = 0;
+        if (st.cook_action == kDirNone) st.cook_action = st.cook_pos[1] == 0 ? kDirDown : kDirUp;
+        st.counter_mode = (n++ % 2) ? 2 : 0;
+        st.tray_count = 4;
+        f->TmrSystem_Timer();
+
+        const size_t a0 = bench::g_allocations;
+        const auto t0 = bench::Clock::now();
+        w.present(*f);
+        const auto t1 = bench::Clock::now();
+        allocations += bench::g_allocations - a0;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        spread.add(t1 - t0);
+    }
+    spread.report(state);
+    state.counters["allocs_per_present"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_PresentBusyTick)->Arg(1)->Arg(2)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+
+void BM_RendererWhole(benchmark::State& state) {
+    auto f = opened();
+    const int k = int(state.range(0));
+    std::vector<Color> frame;
+    compose_client(*f, frame);
+    SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, kClientW * k, kClientH * k, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(window);
+    SDL_Texture* t = r != nullptr ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                      kClientW, kClientH)
+                                  : nullptr;
+    if (t == nullptr) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    for (auto _ : state) {
+        compose_client(*f, frame);
+        SDL_UpdateTexture(t, nullptr, frame.data(), int(kClientW * sizeof(Color)));
+        SDL_RenderCopy(r, t, nullptr, nullptr);
+        SDL_RenderPresent(r);
+    }
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(window);
+}
+BENCHMARK(BM_RendererWhole)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
