@@ -9,6 +9,9 @@
 //                      median, 99th percentile and worst.
 //   BM_WholeDay        a whole day from the first tick to the results screen, played by the
 //                      autoplaying cook pressing a key whenever the cook is idle.
+//   BM_ClosingTick     the tick that draws the results screen, the first time in a run and
+//                      later.
+//   BM_GlyphsPerDay    how many glyphs a day rasterizes: the first day, and later days.
 //
 // The argument 0 times the game's own work (drawing into the surface); 1 adds what the
 // window does at every refresh and at the end of every handler: composing the part of the
@@ -57,6 +60,13 @@ struct BusyShop {
     }
 };
 
+// One busy tick and, when the window is given, its presenting; apart so that callgrind
+// can count its instructions (scripts/perf.sh).
+[[gnu::noinline]] void timed_busy_tick(Form1& f, bench::Window* window) {
+    f.TmrSystem_Timer();
+    if (window != nullptr) window->present(f);
+}
+
 void BM_BusyTick(benchmark::State& state) {
     BusyShop shop;
     bench::Window window(1);
@@ -72,8 +82,7 @@ void BM_BusyTick(benchmark::State& state) {
         shop.prepare();
         const size_t a0 = bench::g_allocations;
         const auto t0 = Clock::now();
-        shop.f->TmrSystem_Timer();
-        if (present) window.present(*shop.f);
+        timed_busy_tick(*shop.f, present ? &window : nullptr);
         const auto t1 = Clock::now();
         allocations += bench::g_allocations - a0;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -84,7 +93,30 @@ void BM_BusyTick(benchmark::State& state) {
     state.counters["allocs_per_tick"] = double(allocations) / double(state.iterations());
     state.counters["glyphs_rasterized"] = double(shop.f->fonts.rasterized() - glyphs);
 }
-BENCHMARK(BM_BusyTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyTick)->Arg(0)->Arg(1)->UseManualTime()->MinTime(0.3)->Unit(benchmark::kMicrosecond);
+
+struct DayCount {
+    size_t ticks = 0, keys = 0;
+};
+
+// A day from its first tick to the results screen, the autoplaying cook pressing a key
+// whenever the cook is idle; every tick timed on its own.
+[[gnu::noinline]] void play_day(Form1& f, bench::Window* window, bench::Spread& ticks, DayCount& count) {
+    autoplay::Autoplay cook;
+    while (f.TmrSystem.Enabled) {
+        const auto t0 = Clock::now();
+        f.TmrSystem_Timer();
+        if (window != nullptr) window->present(f);
+        const auto t1 = Clock::now();
+        ticks.add(t1 - t0);
+        ++count.ticks;
+        if (const auto k = cook.next_key(f)) {
+            f.Form_KeyDown(*k);
+            if (window != nullptr) window->present(f);
+            ++count.keys;
+        }
+    }
+}
 
 // One day after another on the same game, each opened from the title screen (untimed).
 void BM_WholeDay(benchmark::State& state) {
@@ -94,7 +126,8 @@ void BM_WholeDay(benchmark::State& state) {
     if (present) window.attach(*f);
     bench::Spread ticks;
     uint64_t seed = 1;
-    size_t days = 0, tick_count = 0, keys = 0, allocations = 0;
+    size_t days = 0, allocations = 0;
+    DayCount count;
     int64_t sales = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -102,23 +135,10 @@ void BM_WholeDay(benchmark::State& state) {
         f->rng.seed(seed++);
         f->Form_KeyDown(kKeySpace);  // open the shop
         if (present) window.present(*f);
-        autoplay::Autoplay cook;
         const size_t a0 = bench::g_allocations;
         state.ResumeTiming();
 
-        while (f->TmrSystem.Enabled) {
-            const auto t0 = Clock::now();
-            f->TmrSystem_Timer();
-            if (present) window.present(*f);
-            const auto t1 = Clock::now();
-            ticks.add(t1 - t0);
-            ++tick_count;
-            if (const auto k = cook.next_key(*f)) {
-                f->Form_KeyDown(*k);
-                if (present) window.present(*f);
-                ++keys;
-            }
-        }
+        play_day(*f, present ? &window : nullptr, ticks, count);
 
         state.PauseTiming();
         allocations += bench::g_allocations - a0;
@@ -127,12 +147,46 @@ void BM_WholeDay(benchmark::State& state) {
         state.ResumeTiming();
     }
     ticks.report(state, "tick_");
-    state.counters["ticks_per_day"] = double(tick_count) / double(days);
-    state.counters["keys_per_day"] = double(keys) / double(days);
+    state.counters["ticks_per_day"] = double(count.ticks) / double(days);
+    state.counters["keys_per_day"] = double(count.keys) / double(days);
     state.counters["sales_per_day"] = double(sales) / double(days);
     state.counters["allocs_per_day"] = double(allocations) / double(days);
 }
-BENCHMARK(BM_WholeDay)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeDay)->Arg(0)->Arg(1)->MinTime(0.5)->Unit(benchmark::kMillisecond);
+
+// The tick that closes the shop at 21:00 and draws the results screen over the whole
+// picture, presented: the costliest tick of a day. Argument 0: the first closing of a
+// run, whose results texts are drawn for the first time (their glyphs rasterized);
+// 1: a later one, every glyph in the cache.
+[[gnu::noinline]] void timed_closing_tick(Form1& f, bench::Window& window) {
+    f.TmrSystem_Timer();
+    window.present(f);
+}
+
+void BM_ClosingTick(benchmark::State& state) {
+    const bool warm = state.range(0) != 0;
+    std::unique_ptr<Form1> f;
+    std::unique_ptr<bench::Window> window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!f || !warm) {
+            window.reset();
+            f = bench::started();
+            window = std::make_unique<bench::Window>(1);
+            window->attach(*f);
+        }
+        if (f->st.phase != kPhaseTitle) f->Form_KeyDown(kKeySpace);
+        f->Form_KeyDown(kKeySpace);
+        for (int i = 0; i < 5; ++i) f->TmrSystem_Timer();
+        f->st.clock_hour = 20;
+        f->st.clock_tick = 149;
+        window->present(*f);
+        state.ResumeTiming();
+        timed_closing_tick(*f, *window);
+        if (f->TmrSystem.Enabled) state.SkipWithError("the day did not end");
+    }
+}
+BENCHMARK(BM_ClosingTick)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 // Glyph rasterizations over whole days on one game: the first day rasterizes what it
 // draws for the first time, and every later day finds it in the cache.

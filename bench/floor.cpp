@@ -7,6 +7,11 @@
 // the X server's own shared-memory framebuffer as the game does (no OpenGL behind it).
 // With MG_REPORT_FIRST_FRAME set it prints "first-frame <ns>" on stdout, the
 // CLOCK_MONOTONIC time at which its first frame was handed to the X server.
+//
+//   floor              waits for events and nothing else;
+//   floor --tick MS    also wakes up every MS milliseconds and does nothing then: what
+//                      the wake-ups of an interval timer cost by themselves (the game's
+//                      shop day runs on a 100 ms timer).
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,7 +21,9 @@
 
 #include "shell/form1.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    int tick = 0;
+    if (argc == 3 && std::strcmp(argv[1], "--tick") == 0) tick = std::atoi(argv[2]);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "floor: %s\n", SDL_GetError());
         return 1;
@@ -42,7 +49,15 @@ int main(int, char**) {
     }
 
     SDL_Event ev;
-    while (SDL_WaitEvent(&ev)) {
+    Uint64 due = SDL_GetTicks64() + Uint64(tick);
+    for (;;) {
+        int timeout = -1;
+        if (tick > 0) {
+            const Uint64 now = SDL_GetTicks64();
+            if (now >= due) due += Uint64(tick) * ((now - due) / Uint64(tick) + 1);
+            timeout = int(due - now);
+        }
+        if (!SDL_WaitEventTimeout(&ev, timeout)) continue;
         if (ev.type == SDL_QUIT) break;
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED)
             SDL_UpdateWindowSurface(window);

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Whole-process figures of the game beside the floor program, on one virtual X display.
 
-Runs build/moguriko and build/floor one after the other, several times each (the order
-alternates from run to run), on one Xvfb, and prints the medians:
+Runs build/moguriko, build/floor (a bare window of the same size that only waits for
+events) and build/floor --tick 100 (the same, woken every 100 ms like the game's shop-day
+timer, doing nothing then) one after the other, several times each (each goes first in
+turn), on one Xvfb, and prints the medians:
 
   start-up     from just before exec to the first frame handed to the X server; both
                programs print that moment (CLOCK_MONOTONIC) when MG_REPORT_FIRST_FRAME is
@@ -12,7 +14,7 @@ alternates from run to run), on one Xvfb, and prints the medians:
                DURATION seconds on the title screen, starting SETTLE seconds after the
                first frame, when the logo has grown;
   day CPU      the same over DURATION seconds of a shop day in which nobody presses a key,
-               starting one second after Space was pressed (the floor gets the Space too);
+               starting one second after Space was pressed (the floors get the Space too);
   X server     the Xvfb process's CPU time over the same two windows: what presenting
                costs the display server;
   peak memory  VmHWM of /proc/<pid>/status at the end of the run.
@@ -29,6 +31,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -98,16 +101,18 @@ def press_space(pid, env):
     subprocess.run(["xdotool", "windowfocus", "--sync", out[0], "key", "space"], env=env, check=True, timeout=10)
 
 
-def one_run(exe, env, xvfb_pid, args):
+def one_run(argv, env, xvfb_pid, args):
+    exe = argv[0]
     env = dict(env, MG_REPORT_FIRST_FRAME="1")
     t0 = time.monotonic_ns()
-    p = subprocess.Popen([exe], cwd=os.path.dirname(exe), env=env, stdout=subprocess.PIPE,
-                         stderr=subprocess.DEVNULL)
+    errors = tempfile.TemporaryFile()
+    p = subprocess.Popen(argv, cwd=os.path.dirname(exe), env=env, stdout=subprocess.PIPE, stderr=errors)
     ready, _, _ = select.select([p.stdout], [], [], 20)
     line = p.stdout.readline().decode() if ready else ""
     if not line.startswith("first-frame "):
         p.kill()
-        sys.exit(f"perf: {exe} reported no first frame")
+        errors.seek(0)
+        sys.exit(f"perf: {' '.join(argv)} reported no first frame: {errors.read().decode(errors='replace')}")
     startup_ms = (int(line.split()[1]) - t0) / 1e6
     try:
         time.sleep(args.settle)
@@ -144,21 +149,26 @@ def main():
     ap.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
     args = ap.parse_args()
     build = os.path.abspath(args.build)
-    programs = {"game": os.path.join(build, "moguriko"), "floor": os.path.join(build, "floor")}
-    for exe in programs.values():
-        if not os.access(exe, os.X_OK):
-            sys.exit(f"perf: {exe} is missing; build first")
+    programs = {
+        "game": [os.path.join(build, "moguriko")],
+        "floor": [os.path.join(build, "floor")],
+        "floor10": [os.path.join(build, "floor"), "--tick", "100"],
+    }
+    for argv in programs.values():
+        if not os.access(argv[0], os.X_OK):
+            sys.exit(f"perf: {argv[0]} is missing; build first")
 
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
     results = {name: [] for name in programs}
     try:
         for i in range(args.runs):
-            order = list(programs) if i % 2 == 0 else list(reversed(programs))
+            names = list(programs)
+            order = names[i % len(names):] + names[:i % len(names)]  # each goes first in turn
             for name in order:
                 r = one_run(programs[name], env, xvfb.pid, args)
                 results[name].append(r)
-                print(f"run {i + 1}/{args.runs} {name:5}: start-up {r['startup']:6.1f} ms, "
+                print(f"run {i + 1}/{args.runs} {name:7}: start-up {r['startup']:6.1f} ms, "
                       f"title {r['title']:5.2f}% ({r['title_ns']:.3f}%), day {r['day']:5.2f}% ({r['day_ns']:.3f}%), "
                       f"X server {r['xtitle']:.2f}% / {r['xday']:.2f}%, peak {r['hwm']:.1f} MiB",
                       file=sys.stderr, flush=True)
@@ -167,30 +177,40 @@ def main():
         xvfb.wait()
 
     med = {name: {k: statistics.median(r[k] for r in rs) for k in rs[0]} for name, rs in results.items()}
-    g, f = med["game"], med["floor"]
+    g, f, t = med["game"], med["floor"], med["floor10"]
 
     def ratio(a, b):
         return f"{a / b:.2f}x" if b > 0 else "-"
 
+    def verdict(ok):
+        return "met" if ok else "NOT met"
+
     rows = [
-        ("start-up to first frame (ms)", "startup", "{:.1f}", f"{g['startup'] - f['startup']:+.1f} ms",
-         "within 100 ms of the floor", g["startup"] - f["startup"] <= 100),
+        ("start-up to first frame (ms)", "startup", "{:.1f}", f"{g['startup'] - f['startup']:+.1f} ms", "",
+         "within 100 ms of the floor: " + verdict(g["startup"] - f["startup"] <= 100)),
         ("CPU, title screen (% of a core)", "title", "{:.2f}", ratio(g["title"], f["title"]),
-         "under 1 %", g["title"] < 1),
-        ("  same, from schedstat", "title_ns", "{:.3f}", ratio(g["title_ns"], f["title_ns"]), "", None),
-        ("CPU, idle shop day (% of a core)", "day", "{:.2f}", ratio(g["day"], f["day"]), "under 1 %", g["day"] < 1),
-        ("  same, from schedstat", "day_ns", "{:.3f}", ratio(g["day_ns"], f["day_ns"]), "", None),
-        ("X server CPU, title (% of a core)", "xtitle", "{:.2f}", ratio(g["xtitle"], f["xtitle"]), "", None),
-        ("X server CPU, day (% of a core)", "xday", "{:.2f}", ratio(g["xday"], f["xday"]), "", None),
-        ("peak resident memory (MiB)", "hwm", "{:.1f}", ratio(g["hwm"], f["hwm"]), "within 2x of the floor",
-         g["hwm"] <= 2 * f["hwm"]),
+         ratio(g["title"], t["title"]), "under 1 %: " + verdict(g["title"] < 1)),
+        ("  same, from schedstat", "title_ns", "{:.3f}", ratio(g["title_ns"], f["title_ns"]),
+         ratio(g["title_ns"], t["title_ns"]), "within 2x of the floor: " + verdict(g["title_ns"] <= 2 * f["title_ns"])),
+        ("CPU, shop day, no keys (% of a core)", "day", "{:.2f}", ratio(g["day"], f["day"]), ratio(g["day"], t["day"]),
+         "under 1 %: " + verdict(g["day"] < 1)),
+        ("  same, from schedstat", "day_ns", "{:.3f}", ratio(g["day_ns"], f["day_ns"]), ratio(g["day_ns"], t["day_ns"]),
+         "within 2x of the floor: " + verdict(g["day_ns"] <= 2 * f["day_ns"])),
+        ("X server CPU, title (% of a core)", "xtitle", "{:.2f}", ratio(g["xtitle"], f["xtitle"]),
+         ratio(g["xtitle"], t["xtitle"]), ""),
+        ("X server CPU, shop day (% of a core)", "xday", "{:.2f}", ratio(g["xday"], f["xday"]),
+         ratio(g["xday"], t["xday"]), ""),
+        ("peak resident memory (MiB)", "hwm", "{:.1f}", ratio(g["hwm"], f["hwm"]), ratio(g["hwm"], t["hwm"]),
+         "within 2x of the floor: " + verdict(g["hwm"] <= 2 * f["hwm"])),
     ]
-    print(f"medians of {args.runs} runs each, {args.duration:g} s windows, display {display}")
-    print(f"| {'figure':34} | {'game':>8} | {'floor':>8} | {'game vs floor':>13} | target |")
-    print(f"|{'-' * 36}|{'-' * 10}|{'-' * 10}|{'-' * 15}|--------|")
-    for label, key, fmt, cmp, target, ok in rows:
-        verdict = "" if ok is None else (" (met)" if ok else " (NOT met)")
-        print(f"| {label:34} | {fmt.format(g[key]):>8} | {fmt.format(f[key]):>8} | {cmp:>13} | {target}{verdict} |")
+    print(f"medians of {args.runs} runs each, {args.duration:g} s windows; "
+          f"floor: a bare window; floor 10 Hz: the same waking every 100 ms")
+    print(f"| {'figure':36} | {'game':>7} | {'floor':>7} | {'floor 10 Hz':>11} | {'game/floor':>10} "
+          f"| {'game/10 Hz':>10} | target |")
+    print(f"|{'-' * 38}|{'-' * 9}|{'-' * 9}|{'-' * 13}|{'-' * 12}|{'-' * 12}|--------|")
+    for label, key, fmt, vs_floor, vs_tick, target in rows:
+        print(f"| {label:36} | {fmt.format(g[key]):>7} | {fmt.format(f[key]):>7} | {fmt.format(t[key]):>11} "
+              f"| {vs_floor:>10} | {vs_tick:>10} | {target} |")
 
 
 if __name__ == "__main__":
