@@ -71,12 +71,11 @@ void BM_PresentBusyTick(benchmark::State& state) {
         f->TmrSystem_Timer();
 
         const size_t a0 = bench::g_allocations;
-        const auto t0 = bench::Clock::now();
+        const bench::Spread::Start start;
         w.present(*f);
-        const auto t1 = bench::Clock::now();
+        const auto wall = spread.add(start);
         allocations += bench::g_allocations - a0;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        spread.add(t1 - t0);
+        state.SetIterationTime(std::chrono::duration<double>(wall).count());
     }
     spread.report(state);
     state.counters["allocs_per_present"] = double(allocations) / double(state.iterations());

@@ -23,7 +23,6 @@
 namespace {
 
 using namespace mg;
-using bench::Clock;
 
 // Keeps a shop in its busiest state between ticks (untimed).
 struct BusyShop {
@@ -81,12 +80,11 @@ void BM_BusyTick(benchmark::State& state) {
     for (auto _ : state) {
         shop.prepare();
         const size_t a0 = bench::g_allocations;
-        const auto t0 = Clock::now();
+        const bench::Spread::Start start;
         timed_busy_tick(*shop.f, present ? &window : nullptr);
-        const auto t1 = Clock::now();
+        const auto wall = spread.add(start);
         allocations += bench::g_allocations - a0;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        spread.add(t1 - t0);
+        state.SetIterationTime(std::chrono::duration<double>(wall).count());
         if (shop.f->st.phase != kPhaseOpen) state.SkipWithError("the busy day ended");
     }
     spread.report(state);
@@ -104,11 +102,10 @@ struct DayCount {
 [[gnu::noinline]] void play_day(Form1& f, bench::Window* window, bench::Spread& ticks, DayCount& count) {
     autoplay::Autoplay cook;
     while (f.TmrSystem.Enabled) {
-        const auto t0 = Clock::now();
+        const bench::Spread::Start start;
         f.TmrSystem_Timer();
         if (window != nullptr) window->present(f);
-        const auto t1 = Clock::now();
-        ticks.add(t1 - t0);
+        ticks.add(start);
         ++count.ticks;
         if (const auto k = cook.next_key(f)) {
             f.Form_KeyDown(*k);

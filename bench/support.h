@@ -54,11 +54,23 @@ inline std::unique_ptr<mg::Form1> started(uint64_t seed = 42) {
     return f;
 }
 
-// Single timings, in nanoseconds, and their spread as benchmark counters.
+// Single timings, in nanoseconds, and their spread as benchmark counters: median, 99th
+// percentile and maximum. On a shared machine the maximum also holds the moments when
+// another program had the core.
 struct Spread {
     std::vector<double> ns;
 
-    void add(Clock::duration d) { ns.push_back(double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count())); }
+    // Starts one timing.
+    struct Start {
+        Clock::time_point wall = Clock::now();
+    };
+
+    // Ends one timing and returns it.
+    Clock::duration add(const Start& s) {
+        const auto wall = Clock::now() - s.wall;
+        ns.push_back(double(std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count()));
+        return wall;
+    }
 
     void report(benchmark::State& state, const char* prefix = "") {
         if (ns.empty()) return;
@@ -67,6 +79,7 @@ struct Spread {
         const std::string p = prefix;
         state.counters[p + "median_us"] = at(0.5);
         state.counters[p + "p99_us"] = at(0.99);
+        state.counters[p + "p999_us"] = at(0.999);
         state.counters[p + "max_us"] = ns.back() / 1000;
         state.counters[p + "samples"] = double(ns.size());
     }

@@ -223,5 +223,33 @@ TEST(Fonts, AGlyphIsRasterizedOncePerFaceSizeAndBoldness) {
     EXPECT_EQ(f->fonts.rasterized() - start, 4u);
 }
 
+// The tick that ends a day draws the whole results screen; start-up has rasterized its
+// glyphs already, whatever the verdict and whatever the figures.
+TEST(Fonts, TheResultsScreenFindsEveryGlyphReady) {
+    struct Case {
+        uint8_t phase;
+        int32_t sales;
+        int16_t waste;
+    } cases[] = {
+        {kPhaseClosing, 1234567, 0},  // a big profit
+        {kPhaseClosing, 1890, 1},     // a profit
+        {kPhaseClosing, 500, 3},      // a small profit
+        {kPhaseClosing, -20, 0},      // no takings at all
+        {kPhaseClosing, 100, 39},     // too much waste
+        {kPhaseAbandoned, 980, 2},    // closed early
+    };
+    for (const Case& c : cases) {
+        test::Recorder rec;
+        auto f = test::make_form(rec);
+        f->ending_glyphs();
+        f->st.phase = c.phase;
+        f->st.sales = c.sales;
+        f->st.waste_count = c.waste;
+        const size_t before = f->fonts.rasterized();
+        f->ending();
+        EXPECT_EQ(f->fonts.rasterized(), before) << "sales " << c.sales << ", waste " << c.waste;
+    }
+}
+
 }  // namespace
 }  // namespace mg

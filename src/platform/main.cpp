@@ -73,6 +73,7 @@ void on_event(Platform& p, Form1& form, const SDL_Event& ev) {
             end_program(p, 0);
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) end_program(p, 0);
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.video.window_surface = nullptr;  // new pixels
             if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) repaint(p.video, form);
             break;
         case SDL_KEYDOWN:  // auto-repeat too, as each repeat is a key-down of its own

@@ -82,7 +82,12 @@ void compose_title_label(const Form1& form, Color* out, Rect part) {
 void compose_client_part(const Form1& form, Color* out, Rect part) {
     part = intersect(part, kClient);
     if (part.empty()) return;
-    fill(out, part, kWindowFace);
+    // The window face around the drawing area; inside it the surface covers everything.
+    fill(out, {part.x0, part.y0, part.x1, std::min(part.y1, kArea.y0)}, kWindowFace);
+    fill(out, {part.x0, std::max(part.y0, kArea.y1), part.x1, part.y1}, kWindowFace);
+    const int band_y0 = std::max(part.y0, kArea.y0), band_y1 = std::min(part.y1, kArea.y1);
+    fill(out, {part.x0, band_y0, std::min(part.x1, kArea.x0), band_y1}, kWindowFace);
+    fill(out, {std::max(part.x0, kArea.x1), band_y0, part.x1, band_y1}, kWindowFace);
 
     // PicScreen's sunken border: dark grey over black above and left, white outside light
     // grey below and right.

@@ -231,18 +231,32 @@ int Fonts::text_width(std::u32string_view text, int px_size) {
 
 size_t Fonts::rasterized() const { return impl_->rasterized; }
 
+namespace {
+
+// The small Gothic is drawn one pixel smaller than its cell, so that like a bitmap face it
+// leaves the last column and row of every cell blank: the screens erase a label by
+// filling the cells without them.
+int glyph_size(Face face, int px_size) { return (face == Face::Gothic && px_size <= 16) ? px_size - 1 : px_size; }
+
+bool has_ink(char32_t ch) { return ch != U' ' && ch != U'\u3000'; }
+
+}  // namespace
+
+void Fonts::prepare(std::u32string_view text, Face face, int px_size, bool bold) const {
+    if (impl_->faces[int(face)].face == nullptr) return;
+    for (char32_t ch : text)
+        if (has_ink(ch)) impl_->glyph(face, ch, glyph_size(face, px_size), bold);
+}
+
 int Fonts::draw(const Target& t, int x, int y, std::u32string_view text, Face face, int px_size,
                 bool bold, Color color, Rect* ink) const {
     const LoadedFace& lf = impl_->faces[int(face)];
-    // The small Gothic is drawn one pixel smaller than its cell, so that like a bitmap
-    // face it leaves the last column and row of every cell blank: the screens erase a
-    // label by filling the cells without them.
-    const int glyph_px = (face == Face::Gothic && px_size <= 16) ? px_size - 1 : px_size;
+    const int glyph_px = glyph_size(face, px_size);
     const int baseline = y + int(std::lround(glyph_px * lf.ascent));
     const int r = red_of(color), gr = green_of(color), b = blue_of(color);
     for (char32_t ch : text) {
         const int cell = half_width(ch) ? px_size / 2 : px_size;
-        if (ch != U' ' && ch != U'\u3000' && lf.face != nullptr) {
+        if (has_ink(ch) && lf.face != nullptr) {
             const Glyph& g = impl_->glyph(face, ch, glyph_px, bold);
             const int gx = x + g.left, gy = baseline - g.top;
             if (ink != nullptr)

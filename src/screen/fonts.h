@@ -52,6 +52,10 @@ public:
     int draw(const Target& t, int x, int y, std::u32string_view text, Face face, int px_size,
              bool bold, Color color, Rect* ink = nullptr) const;
 
+    // Rasterizes the glyphs of a text that are not in the cache yet, without drawing
+    // anything: for text that must later be drawn in a hurry.
+    void prepare(std::u32string_view text, Face face, int px_size, bool bold) const;
+
     // How many glyphs have been rasterized so far. Every glyph is rasterized once per
     // face, size and boldness and then drawn from the cache.
     size_t rasterized() const;

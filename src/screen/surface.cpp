@@ -97,20 +97,26 @@ void Screen::Print(std::u32string_view text) {
 }
 
 void Screen::BitBlt(int dx, int dy, int w, int h, const Sheet& src, int sx, int sy, Rop rop) {
-    touch({dx, dy, dx + w, dy + h});
-    for (int j = 0; j < h; ++j) {
-        const int ty = dy + j, fy = sy + j;
-        if (ty < 0 || ty >= H || fy < 0 || fy >= src.h) continue;
-        for (int i = 0; i < w; ++i) {
-            const int tx = dx + i, fx = sx + i;
-            if (tx < 0 || tx >= W || fx < 0 || fx >= src.w) continue;
-            Color& d = px[size_t(ty) * W + size_t(tx)];
-            const Color s = src.at(fx, fy);
-            switch (rop) {
-                case Rop::Copy: d = s; break;
-                case Rop::And: d &= s; break;
-                case Rop::Invert: d ^= s; break;
-            }
+    // The part of the block that lies inside both the sheet and the image, as offsets
+    // into the block.
+    const int i0 = std::max({0, -dx, -sx}), j0 = std::max({0, -dy, -sy});
+    const int i1 = std::min({w, W - dx, src.w - sx}), j1 = std::min({h, H - dy, src.h - sy});
+    if (i0 >= i1 || j0 >= j1) return;
+    touch({dx + i0, dy + j0, dx + i1, dy + j1});
+    const int n = i1 - i0;
+    for (int j = j0; j < j1; ++j) {
+        Color* d = &px[size_t(dy + j) * W + size_t(dx + i0)];
+        const Color* s = &src.px[size_t(sy + j) * size_t(src.w) + size_t(sx + i0)];
+        switch (rop) {
+            case Rop::Copy:
+                std::copy_n(s, n, d);
+                break;
+            case Rop::And:
+                for (int i = 0; i < n; ++i) d[i] &= s[i];
+                break;
+            case Rop::Invert:
+                for (int i = 0; i < n; ++i) d[i] ^= s[i];
+                break;
         }
     }
 }

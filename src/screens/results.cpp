@@ -10,7 +10,15 @@ namespace {
 
 constexpr int32_t kWasteCost = 50;  // yen per ingredient thrown away
 
+// Every character that ending() prints: those of its texts, and the digits and the minus
+// sign of its figures.
+constexpr char32_t kEndingCharacters[] =
+    U"=本日の結果売上額：円ゴミ生産数個*\\50純利益閉店時間です。めたく、大幅黒字になりましよっ敏腕長！いね"
+    U"給料ぷウハを出せず目指赤計て無過ぎじおは客さん見放れあクビタイトル・[スペー]キ12346789-";
+
 }  // namespace
+
+void Form1::ending_glyphs() { fonts.prepare(kEndingCharacters, Face::Gothic, points_to_px(9), false); }
 
 void Form1::ending() {
     PicScreen.Cls();

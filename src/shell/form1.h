@@ -102,6 +102,9 @@ struct Form1 {
 
     // ---- day results (screens/results.cpp) ----------------------------------------------
     void ending();
+    // Rasterizes every glyph the results screen draws. Start-up calls it, so that the
+    // tick that ends a day, which draws the whole results screen, finds them ready.
+    void ending_glyphs();
 
     // ---- opening the shop (shop/opening.cpp) ---------------------------------------------
     void Open_prepare();

@@ -56,6 +56,7 @@ void Form1::Form_Load(const std::string& dir) {
     PicGrp[1] = load_sheet(base + kIngredientSheetName);
     check_cells(PicGrp[0], base + kPeopleSheetName, PicGrp[1], base + kIngredientSheetName, data);
     load_fonts();
+    ending_glyphs();
 
     // 4. The cook's standing places.
     build_cook_grid();
