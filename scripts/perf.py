@@ -26,8 +26,10 @@ Usage: perf.py [--runs N] [--duration S] [--settle S] [--build DIR]
 """
 import argparse
 import os
+import random
 import select
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -79,17 +81,41 @@ class Cpu:
 
 
 def start_xvfb():
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    ready, _, _ = select.select([r], [], [], 10)
-    if not ready:
-        xvfb.kill()
-        sys.exit("perf: Xvfb did not start")
-    display = os.read(r, 64).decode().strip()
-    os.close(r)
-    return xvfb, ":" + display
+    """Starts Xvfb on a free display number away from the low ones that people and other
+    test runs pick, and waits until it takes connections."""
+    rng = random.Random()
+    for _ in range(20):
+        display = str(rng.randrange(100, 1000))
+        r, w = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", ":" + display, "-displayfd", str(w), "-screen", "0", "1024x768x24",
+                                 "-nolisten", "tcp"], pass_fds=[w], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        os.close(w)
+        ready, _, _ = select.select([r], [], [], 10)
+        started = bool(ready) and os.read(r, 64).decode().strip() == display
+        os.close(r)
+        deadline = time.monotonic() + 10
+        while started and not takes_connection(display):
+            if time.monotonic() > deadline or xvfb.poll() is not None:
+                started = False
+            time.sleep(0.05)
+        if started:
+            return xvfb, ":" + display
+        xvfb.kill()  # taken, or it failed: another number
+        xvfb.wait()
+    sys.exit("perf: Xvfb does not start")
+
+
+def takes_connection(display):
+    """Whether the X server of a display number accepts a connection on its local socket."""
+    for path in (f"\0/tmp/.X11-unix/X{display}", f"/tmp/.X11-unix/X{display}"):  # abstract, then the file
+        try:
+            with socket.socket(socket.AF_UNIX) as sock:
+                sock.connect(path)
+            return True
+        except OSError:
+            pass
+    return False
 
 
 def press_space(pid, env):
@@ -99,6 +125,10 @@ def press_space(pid, env):
     if not out:
         sys.exit(f"perf: no window of process {pid}")
     subprocess.run(["xdotool", "windowfocus", "--sync", out[0], "key", "space"], env=env, check=True, timeout=10)
+
+
+class StartFailed(Exception):
+    pass
 
 
 def one_run(argv, env, xvfb_pid, args):
@@ -111,8 +141,9 @@ def one_run(argv, env, xvfb_pid, args):
     line = p.stdout.readline().decode() if ready else ""
     if not line.startswith("first-frame "):
         p.kill()
+        p.wait()
         errors.seek(0)
-        sys.exit(f"perf: {' '.join(argv)} reported no first frame: {errors.read().decode(errors='replace')}")
+        raise StartFailed(f"{' '.join(argv)} reported no first frame: {errors.read().decode(errors='replace').strip()}")
     startup_ms = (int(line.split()[1]) - t0) / 1e6
     try:
         time.sleep(args.settle)
@@ -166,7 +197,18 @@ def main():
             names = list(programs)
             order = names[i % len(names):] + names[:i % len(names)]  # each goes first in turn
             for name in order:
-                r = one_run(programs[name], env, xvfb.pid, args)
+                for attempt in range(3):  # the display is shared: a start may fail now and then
+                    try:
+                        r = one_run(programs[name], env, xvfb.pid, args)
+                        break
+                    except StartFailed as e:
+                        print(f"perf: {e}; {'trying again' if attempt < 2 else 'giving up'}", file=sys.stderr)
+                        if attempt == 2:
+                            sys.exit(1)
+                        if xvfb.poll() is not None:  # the X server is gone: a new one
+                            xvfb, display = start_xvfb()
+                            env["DISPLAY"] = display
+                        time.sleep(1)
                 results[name].append(r)
                 print(f"run {i + 1}/{args.runs} {name:7}: start-up {r['startup']:6.1f} ms, "
                       f"title {r['title']:5.2f}% ({r['title_ns']:.3f}%), day {r['day']:5.2f}% ({r['day_ns']:.3f}%), "
