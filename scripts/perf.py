@@ -22,7 +22,10 @@ turn), on one Xvfb, and prints the medians:
 CPU is also read from /proc/<pid>/task/*/schedstat (nanoseconds) for a finer figure than
 the 10 ms clock ticks of utime and stime.
 
-Usage: perf.py [--runs N] [--duration S] [--settle S] [--build DIR]
+Start-up is also measured alone, --startups more times for each program, since it is
+short and the figure most disturbed by other work on the machine.
+
+Usage: perf.py [--runs N] [--duration S] [--settle S] [--startups N] [--build DIR]
 """
 import argparse
 import os
@@ -131,12 +134,13 @@ class StartFailed(Exception):
     pass
 
 
-def one_run(argv, env, xvfb_pid, args):
-    exe = argv[0]
+def launch(argv, env):
+    """Starts a program and waits for its first frame; returns the process and the
+    milliseconds from just before exec to that frame."""
     env = dict(env, MG_REPORT_FIRST_FRAME="1")
     t0 = time.monotonic_ns()
     errors = tempfile.TemporaryFile()
-    p = subprocess.Popen(argv, cwd=os.path.dirname(exe), env=env, stdout=subprocess.PIPE, stderr=errors)
+    p = subprocess.Popen(argv, cwd=os.path.dirname(argv[0]), env=env, stdout=subprocess.PIPE, stderr=errors)
     ready, _, _ = select.select([p.stdout], [], [], 20)
     line = p.stdout.readline().decode() if ready else ""
     if not line.startswith("first-frame "):
@@ -144,7 +148,20 @@ def one_run(argv, env, xvfb_pid, args):
         p.wait()
         errors.seek(0)
         raise StartFailed(f"{' '.join(argv)} reported no first frame: {errors.read().decode(errors='replace').strip()}")
-    startup_ms = (int(line.split()[1]) - t0) / 1e6
+    return p, (int(line.split()[1]) - t0) / 1e6
+
+
+def stop(p):
+    p.send_signal(signal.SIGTERM)
+    try:
+        p.wait(5)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+
+
+def one_run(argv, env, xvfb_pid, args):
+    p, startup_ms = launch(argv, env)
     try:
         time.sleep(args.settle)
         cpu, xcpu = Cpu(p.pid), Cpu(xvfb_pid)
@@ -158,12 +175,7 @@ def one_run(argv, env, xvfb_pid, args):
         day, xday = cpu.percent(), xcpu.percent()
         hwm = vm_hwm_kib(p.pid)
     finally:
-        p.send_signal(signal.SIGTERM)
-        try:
-            p.wait(5)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
+        stop(p)
     return {
         "startup": startup_ms,
         "title": title[0], "title_ns": title[1], "xtitle": xtitle[0],
@@ -177,6 +189,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--duration", type=float, default=20)
     ap.add_argument("--settle", type=float, default=3)
+    ap.add_argument("--startups", type=int, default=15)
     ap.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
     args = ap.parse_args()
     build = os.path.abspath(args.build)
@@ -192,23 +205,41 @@ def main():
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
     results = {name: [] for name in programs}
+    startups = {name: [] for name in programs}
+
+    def attempt(what):
+        """Runs what(); the display is shared, so a start that fails is tried again."""
+        nonlocal xvfb, display
+        for n in range(3):
+            try:
+                return what()
+            except StartFailed as e:
+                print(f"perf: {e}; {'trying again' if n < 2 else 'giving up'}", file=sys.stderr)
+                if n == 2:
+                    sys.exit(1)
+                if xvfb.poll() is not None:  # the X server is gone: a new one
+                    xvfb, display = start_xvfb()
+                    env["DISPLAY"] = display
+                time.sleep(1)
+
+    def in_turn(i):
+        names = list(programs)
+        return names[i % len(names):] + names[:i % len(names)]  # each goes first in turn
+
     try:
+        # Start-up alone, many times: it is short and the most disturbed by other work.
+        for i in range(args.startups):
+            for name in in_turn(i):
+                p, ms = attempt(lambda: launch(programs[name], env))
+                stop(p)
+                startups[name].append(ms)
+        if args.startups:
+            print("start-up, ms: " + "; ".join(f"{n} " + " ".join(f"{v:.0f}" for v in startups[n]) for n in programs),
+                  file=sys.stderr, flush=True)
         for i in range(args.runs):
-            names = list(programs)
-            order = names[i % len(names):] + names[:i % len(names)]  # each goes first in turn
-            for name in order:
-                for attempt in range(3):  # the display is shared: a start may fail now and then
-                    try:
-                        r = one_run(programs[name], env, xvfb.pid, args)
-                        break
-                    except StartFailed as e:
-                        print(f"perf: {e}; {'trying again' if attempt < 2 else 'giving up'}", file=sys.stderr)
-                        if attempt == 2:
-                            sys.exit(1)
-                        if xvfb.poll() is not None:  # the X server is gone: a new one
-                            xvfb, display = start_xvfb()
-                            env["DISPLAY"] = display
-                        time.sleep(1)
+            for name in in_turn(i):
+                r = attempt(lambda: one_run(programs[name], env, xvfb.pid, args))
+                startups[name].append(r["startup"])
                 results[name].append(r)
                 print(f"run {i + 1}/{args.runs} {name:7}: start-up {r['startup']:6.1f} ms, "
                       f"title {r['title']:5.2f}% ({r['title_ns']:.3f}%), day {r['day']:5.2f}% ({r['day_ns']:.3f}%), "
@@ -219,6 +250,8 @@ def main():
         xvfb.wait()
 
     med = {name: {k: statistics.median(r[k] for r in rs) for k in rs[0]} for name, rs in results.items()}
+    for name in programs:
+        med[name]["startup"] = statistics.median(startups[name])
     g, f, t = med["game"], med["floor"], med["floor10"]
 
     def ratio(a, b):
@@ -245,7 +278,7 @@ def main():
         ("peak resident memory (MiB)", "hwm", "{:.1f}", ratio(g["hwm"], f["hwm"]), ratio(g["hwm"], t["hwm"]),
          "within 2x of the floor: " + verdict(g["hwm"] <= 2 * f["hwm"])),
     ]
-    print(f"medians of {args.runs} runs each, {args.duration:g} s windows; "
+    print(f"medians of {args.runs} runs each, {args.duration:g} s windows, start-up of {args.runs + args.startups}; "
           f"floor: a bare window; floor 10 Hz: the same waking every 100 ms")
     print(f"| {'figure':36} | {'game':>7} | {'floor':>7} | {'floor 10 Hz':>11} | {'game/floor':>10} "
           f"| {'game/10 Hz':>10} | target |")

@@ -17,8 +17,6 @@ constexpr double kVolume = 0.25;
 }  // namespace
 
 void Beeper::open() {
-    if (tried) return;
-    tried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = kRate;
@@ -41,7 +39,6 @@ void Beeper::open() {
 }
 
 void Beeper::beep() {
-    open();
     if (device == 0) return;
     SDL_ClearQueuedAudio(device);
     SDL_QueueAudio(device, tone.data(), Uint32(tone.size() * sizeof(int16_t)));

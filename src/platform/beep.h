@@ -10,12 +10,10 @@ namespace mg {
 
 struct Beeper {
     SDL_AudioDeviceID device = 0;
-    bool tried = false;  // open() has run: the device is open, or there is none
     std::vector<int16_t> tone;
     uint64_t pause_at = UINT64_MAX;  // when the device may be paused again (ms ticks)
 
-    // Opens the default output device; failing to is not an error. The first beep does
-    // it, so that a run without a beep never loads the sound system.
+    // Opens the default output device; failing to is not an error.
     void open();
     void beep();
     // Pauses the device once the tone has played, so that it costs nothing while quiet.

@@ -150,5 +150,6 @@ int main(int, char**) {
     }
 
     show_window(p.video, *form);
+    p.beeper.open();
     run(p, *form);
 }
