@@ -197,6 +197,19 @@ protected:
         return s;
     }
 
+    // Space on the title, then waits for the first tick to show the hour 09 in black;
+    // `s` keeps the screenshot that showed it.
+    ::testing::AssertionResult open_shop(Window w, Shot& s) {
+        std::this_thread::sleep_for(200ms);
+        x->key(w, XK_space);
+        const auto opened = [](const Shot& shot) {
+            return bool(area_matches(shot, 4, 16, 35, 47, hour_figure(U"09", mg::kBlack)));
+        };
+        if (until(w, 2s, opened, s, "opened")) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the shop did not open: " << area_matches(s, 4, 16, 35, 47, hour_figure(U"09", mg::kBlack)).message();
+    }
+
     // Polls screenshots until `pred` holds; the last one is kept in `last`.
     bool until(Window w, std::chrono::milliseconds timeout, const std::function<bool(const Shot&)>& pred,
                Shot& last, const std::string& label) {
@@ -466,13 +479,9 @@ void expect_opening_screen(const Shot& s) {
 TEST_F(Game, SpaceOpensTheShop) {
     const Window w = start_and_find();
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(200ms);
-    x->key(w, XK_space);
     Shot s;
     // The first tick, 100 ms after opening, shows the hour 09 in black.
-    EXPECT_TRUE(until(w, 2s, [](const Shot& s) { return area_matches(s, 4, 16, 35, 47, hour_figure(U"09", mg::kBlack)); }, s,
-                      "opened"))
-        << area_matches(s, 4, 16, 35, 47, hour_figure(U"09", mg::kBlack)).message();
+    EXPECT_TRUE(open_shop(w, s));
     expect_opening_screen(s);
     // The title logo is gone: no red near the top centre.
     EXPECT_EQ(s.count(kArea + 120, kArea + 60, kArea + 180, kArea + 120, kLightRed), 0);
@@ -491,11 +500,8 @@ TEST_F(Game, PlayedWithRealKeys) {
 
     const Window w = start_and_find();
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(200ms);
-    x->key(w, XK_space);
     Shot s;
-    ASSERT_TRUE(until(w, 2s, [](const Shot& s) { return area_matches(s, 4, 16, 35, 47, hour_figure(U"09", mg::kBlack)); }, s,
-                      "opened"));
+    ASSERT_TRUE(open_shop(w, s));
     ASSERT_TRUE(shows_cell(s, 167, 165, people, 32, 32)) << "the cook does not stand in the aisle, row 1";
 
     // Left: four 8-pixel steps to the panel of row 1, whose lamp lights.
@@ -550,11 +556,8 @@ TEST_F(Game, PlayedWithRealKeys) {
 TEST_F(Game, ClosingTheWindowInTheMiddleOfADayEndsAtOnce) {
     const Window w = start_and_find();
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(200ms);
-    x->key(w, XK_space);
     Shot s;
-    ASSERT_TRUE(until(w, 2s, [](const Shot& s) { return area_matches(s, 4, 16, 35, 47, hour_figure(U"09", mg::kBlack)); }, s,
-                      "opened"));
+    ASSERT_TRUE(open_shop(w, s));
     x->key(w, XK_Left);  // a walk under way does not hold the program back
     std::this_thread::sleep_for(150ms);
     x->close_window(w);
