@@ -5,9 +5,10 @@
 //                         labels (the first frame, and after the window was uncovered);
 //   BM_CopyWhole/k        the whole composed frame copied into the window's pixels at a
 //                         scale of k window pixels per pixel (SDL's blit; nearest
-//                         neighbour when k > 1);
+//                         neighbour when k > 1): at 2x the game composes apart and copies;
 //   BM_PresentBusyTick/k  what the window does after a busy tick: compose the parts that
-//                         changed and copy them (the tick itself untimed);
+//                         changed, at 1x straight into the window's pixels, at 2x apart and
+//                         then copied (the tick itself untimed);
 //   BM_RendererWhole/k    for comparison, the way frames were presented before: the whole
 //                         frame through an SDL software renderer (texture upload, copy
 //                         scaled into the window's pixels, present) on a surface.
@@ -37,17 +38,22 @@ BENCHMARK(BM_ComposeWhole)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyWhole(benchmark::State& state) {
     auto f = opened();
-    bench::Window w(int(state.range(0)));
-    w.present(*f);
-    const int k = w.scale;
+    const int k = int(state.range(0));
+    std::vector<Color> frame;
+    compose_client(*f, frame);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(frame.data(), kClientW, kClientH, 32,
+                                                           int(kClientW * sizeof(Color)), SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, kClientW * k, kClientH * k, 32, SDL_PIXELFORMAT_RGB888);
     for (auto _ : state) {
         SDL_Rect src{0, 0, kClientW, kClientH};
         SDL_Rect dst{0, 0, kClientW * k, kClientH * k};
         if (k == 1)
-            SDL_BlitSurface(w.frame_surface, &src, w.pixels, &dst);
+            SDL_BlitSurface(from, &src, to, &dst);
         else
-            SDL_BlitScaled(w.frame_surface, &src, w.pixels, &dst);
+            SDL_BlitScaled(from, &src, to, &dst);
     }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
 }
 BENCHMARK(BM_CopyWhole)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -86,21 +86,28 @@ struct Spread {
 };
 
 // The window's pixels and what the game's presenting does with them at every refresh and
-// at the end of every handler: compose the part that changed and copy it, scaled by whole
-// pixels, into the window's pixels. What is left out is handing that part to the X server.
+// at the end of every handler: compose the part that changed, straight into the window's
+// pixels at a scale of 1, else apart and then copied, scaled by whole pixels. What is left
+// out is handing that part to the X server.
 struct Window {
     int scale = 1;
     mg::Frame frame;
-    SDL_Surface* frame_surface = nullptr;
-    SDL_Surface* pixels = nullptr;  // stands in for the window surface
-    size_t presents = 0;            // updates that found something to show
+    SDL_Surface* frame_surface = nullptr;  // frame.px, at scales above 1
+    SDL_Surface* pixels = nullptr;         // stands in for the window surface
+    size_t presents = 0;                   // updates that found something to show
 
     explicit Window(int k) : scale(k) {
-        frame.px.resize(size_t(mg::kClientW) * mg::kClientH);
-        frame_surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.px.data(), mg::kClientW, mg::kClientH, 32,
-                                                           int(mg::kClientW * sizeof(mg::Color)), SDL_PIXELFORMAT_RGB888);
         pixels = SDL_CreateRGBSurfaceWithFormat(0, mg::kClientW * k, mg::kClientH * k, 32, SDL_PIXELFORMAT_RGB888);
-        if (frame_surface == nullptr || pixels == nullptr) std::abort();
+        if (pixels == nullptr) std::abort();
+        if (k == 1 && pixels->pitch == int(mg::kClientW * sizeof(mg::Color))) {
+            frame.compose_into(static_cast<mg::Color*>(pixels->pixels));
+        } else {
+            frame.px.resize(size_t(mg::kClientW) * mg::kClientH);
+            frame_surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.px.data(), mg::kClientW, mg::kClientH, 32,
+                                                               int(mg::kClientW * sizeof(mg::Color)),
+                                                               SDL_PIXELFORMAT_RGB888);
+            if (frame_surface == nullptr) std::abort();
+        }
     }
     ~Window() {
         SDL_FreeSurface(frame_surface);
@@ -113,6 +120,7 @@ struct Window {
         const mg::Region parts = frame.update(form);
         if (parts.empty()) return;
         ++presents;
+        if (frame_surface == nullptr) return;  // composed in place
         for (const mg::Rect& r : parts) {
             SDL_Rect src{r.x0, r.y0, r.w(), r.h()};
             SDL_Rect dst{r.x0 * scale, r.y0 * scale, r.w() * scale, r.h() * scale};

@@ -204,6 +204,31 @@ TEST(Frame, ChangesNothingWhenNothingChangedAndRepaintsAMovedLabelAtBothPlaces) 
     EXPECT_TRUE(only({10, 10, 14, 14}));
 }
 
+TEST(Frame, ComposesIntoPixelsOfItsOwnWhenGivenThem) {
+    test::Recorder rec;
+    auto f = test::make_form(rec);
+    Frame frame;
+    frame.update(*f);
+    std::vector<Color> window(size_t(kClientW) * kClientH, kBlack), whole;
+    frame.compose_into(window.data());
+    f->title_prepare();
+    f->LblTitle.SetFontSize(30);
+    const Region all = frame.update(*f);  // everything, the first time into new pixels
+    ASSERT_EQ(all.n, 1);
+    EXPECT_EQ(all.rects[0], (Rect{0, 0, kClientW, kClientH}));
+    compose_client(*f, whole);
+    EXPECT_TRUE(window == whole);
+    EXPECT_EQ(frame.pixels(), window.data());
+
+    f->lprint(10, 10, U"売上");
+    f->LblTitle.SetFontSize(33);
+    const std::vector<Color> before = frame.px;
+    frame.update(*f);
+    compose_client(*f, whole);
+    EXPECT_TRUE(window == whole);
+    EXPECT_TRUE(frame.px == before);  // its own pixels left alone
+}
+
 TEST(Fonts, AGlyphIsRasterizedOncePerFaceSizeAndBoldness) {
     test::Recorder rec;
     auto f = test::make_form(rec);

@@ -118,13 +118,6 @@ bool create_window(Video& v, std::string& error) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    v.frame.px.resize(size_t(kClientW) * kClientH);  // never reallocated: the surface below keeps its address
-    v.frame_surface = SDL_CreateRGBSurfaceWithFormatFrom(v.frame.px.data(), kClientW, kClientH, 32,
-                                                         int(kClientW * sizeof(Color)), SDL_PIXELFORMAT_RGB888);
-    if (v.frame_surface == nullptr) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return false;
-    }
     return true;
 }
 
@@ -144,29 +137,50 @@ void show_window(Video& v, Form1& form) {
 
 namespace {
 
-// Composes what changed and copies it, scaled by whole pixels, into the window's pixels;
-// with `whole`, sends the whole window to the display, else only the part that changed.
+// Takes the window's pixels as they are now. When they are laid out like the client area
+// (one window pixel per pixel, 32-bit 0x00RRGGBB, rows without padding) the frame is
+// composed straight into them; otherwise it is composed apart and copied, scaled by whole
+// pixels. Returns false when there is nothing to draw into.
+bool take_window_pixels(Video& v, SDL_Surface* ws) {
+    v.window_surface = ws;
+    v.direct = v.scale == 1 && ws->w == kClientW && ws->h == kClientH && ws->format->format == SDL_PIXELFORMAT_RGB888 &&
+               ws->pitch == int(kClientW * sizeof(Color)) && !SDL_MUSTLOCK(ws);
+    if (v.direct) {
+        v.frame.compose_into(static_cast<Color*>(ws->pixels));
+        return true;
+    }
+    v.frame.compose_into(nullptr);
+    if (v.frame_surface == nullptr) {
+        v.frame.px.resize(size_t(kClientW) * kClientH);  // never reallocated: the surface keeps its address
+        v.frame_surface = SDL_CreateRGBSurfaceWithFormatFrom(v.frame.px.data(), kClientW, kClientH, 32,
+                                                             int(kClientW * sizeof(Color)), SDL_PIXELFORMAT_RGB888);
+    }
+    return v.frame_surface != nullptr;
+}
+
+// Brings the window's pixels up to date with what the surface and the labels hold and
+// sends what changed to the display; with `whole`, sends the whole window.
 void update_window(Video& v, Form1& form, bool whole) {
     if (!v.shown) return;  // show_window draws it all
-    Region parts = v.frame.update(form);
     SDL_Surface* ws = SDL_GetWindowSurface(v.window);
     if (ws == nullptr) return;
     if (ws != v.window_surface) {  // new pixels (the first time, or after a change of size)
-        v.window_surface = ws;
-        parts = {};
-        parts.add({0, 0, kClientW, kClientH});
+        if (!take_window_pixels(v, ws)) return;
         whole = true;
     }
+    const Region parts = v.frame.update(form);
     const int k = v.scale;
     std::array<SDL_Rect, Region::kMax> shown{};
     int n = 0;
     for (const Rect& r : parts) {
-        SDL_Rect src{r.x0, r.y0, r.w(), r.h()};
-        SDL_Rect dst{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
-        if (k == 1)
-            SDL_BlitSurface(v.frame_surface, &src, ws, &dst);
-        else
-            SDL_BlitScaled(v.frame_surface, &src, ws, &dst);  // nearest neighbour: crisp pixels
+        if (!v.direct) {
+            SDL_Rect src{r.x0, r.y0, r.w(), r.h()};
+            SDL_Rect dst{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
+            if (k == 1)
+                SDL_BlitSurface(v.frame_surface, &src, ws, &dst);
+            else
+                SDL_BlitScaled(v.frame_surface, &src, ws, &dst);  // nearest neighbour: crisp pixels
+        }
         shown[size_t(n++)] = SDL_Rect{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
     }
     if (whole)

@@ -17,8 +17,9 @@ struct Video {
     int scale = 1;  // window pixels per client pixel
     bool shown = false;
     Frame frame;                            // the composed client area
-    SDL_Surface* frame_surface = nullptr;   // frame.px seen as an SDL surface
+    SDL_Surface* frame_surface = nullptr;   // frame.px seen as an SDL surface, when it is used
     SDL_Surface* window_surface = nullptr;  // the window's pixels as last drawn into
+    bool direct = false;                    // the frame is composed straight into them
 };
 
 // Starts SDL's video on a real display. Without one it says so on stderr and returns

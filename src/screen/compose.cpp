@@ -118,7 +118,7 @@ Region Frame::update(Form1& form) {
     Region parts;
     for (const Rect& r : form.PicScreen.take_damage()) parts.add(offset(r, kAreaX0, kAreaY0));
     if (!composed_) {
-        px.resize(size_t(kClientW) * kClientH);
+        if (out_ == nullptr) px.resize(size_t(kClientW) * kClientH);
         composed_ = true;
         parts = {};
         parts.add(kClient);
@@ -142,7 +142,8 @@ Region Frame::update(Form1& form) {
         }
     }
 
-    for (const Rect& r : parts) compose_client_part(form, px.data(), r);
+    Color* out = out_ != nullptr ? out_ : px.data();
+    for (const Rect& r : parts) compose_client_part(form, out, r);
     return parts;
 }
 

@@ -26,12 +26,23 @@ void compose_client_part(const Form1& form, Color* out, Rect part);
 struct Frame {
     std::vector<Color> px;  // kClientW x kClientH, once the first update has run
 
-    // Brings px up to date with the form and returns the client rectangles that changed:
-    // the whole area on the first update, none when nothing did. Takes the surface's
-    // damage.
+    // Composes into these pixels from now on instead of px: kClientW x kClientH in rows of
+    // kClientW, such as the window's own pixels when they are laid out that way; nullptr
+    // goes back to px. The next update composes everything.
+    void compose_into(Color* pixels) {
+        out_ = pixels;
+        composed_ = false;
+    }
+    // The pixels composed into.
+    const Color* pixels() const { return out_ != nullptr ? out_ : px.data(); }
+
+    // Brings the pixels up to date with the form and returns the client rectangles that
+    // changed: the whole area on the first update, none when nothing did. Takes the
+    // surface's damage.
     Region update(Form1& form);
 
 private:
+    Color* out_ = nullptr;
     bool composed_ = false;
     TitleLabel title_;
     std::array<OrderLabel, 3> order_;
