@@ -18,15 +18,17 @@ namespace {
 
 using namespace mg;
 
-std::unique_ptr<Form1> opened() {
-    auto f = bench::started();
-    f->Form_KeyDown(kKeySpace);
-    for (int i = 0; i < 40; ++i) f->TmrSystem_Timer();  // the order labels show words
-    return f;
+// A shop in the middle of its first hours: the order labels show words.
+std::unique_ptr<bench::Game> opened() {
+    auto game = std::make_unique<bench::Game>();
+    game->driver.key(kKeySpace);
+    for (int i = 0; i < 40; ++i) game->next_event();
+    return game;
 }
 
 void BM_ComposeWhole(benchmark::State& state) {
-    auto f = opened();
+    auto game = opened();
+    const Form1* f = game->f.get();
     std::vector<Color> out;
     compose_client(*f, out);
     for (auto _ : state) {
@@ -37,7 +39,8 @@ void BM_ComposeWhole(benchmark::State& state) {
 BENCHMARK(BM_ComposeWhole)->Unit(benchmark::kMicrosecond);
 
 void BM_CopyWhole(benchmark::State& state) {
-    auto f = opened();
+    auto game = opened();
+    const Form1* f = game->f.get();
     const int k = int(state.range(0));
     std::vector<Color> frame;
     compose_client(*f, frame);
@@ -58,23 +61,16 @@ void BM_CopyWhole(benchmark::State& state) {
 BENCHMARK(BM_CopyWhole)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentBusyTick(benchmark::State& state) {
-    auto f = opened();
+    bench::BusyShop shop;
+    Form1* f = &shop.f;
     bench::Window w(int(state.range(0)));
     w.present(*f);
     bench::Spread spread;
     size_t allocations = 0;
-    int n = 0;
     for (auto _ : state) {
-        // A busy tick, untimed: the cook walks, every label moves, the trash can.
-        ShopState& st = f->st;
-        if (st.clock_hour >= 19) st.clock_hour = 10;
-        st.queue_len = std::max<int16_t>(st.queue_len, 3);
-        st.rep_level = 5;
-        for (Seat& seat : st.seat) seat.patience = 0;
-        if (st.cook_action == kDirNone) st.cook_action = st.cook_pos[1] == 0 ? kDirDown : kDirUp;
-        st.counter_mode = (n++ % 2) ? 2 : 0;
-        st.tray_count = 4;
-        f->TmrSystem_Timer();
+        // A busy tick, untimed.
+        shop.prepare();
+        shop.game.next_event();
 
         const size_t a0 = bench::g_allocations;
         const bench::Spread::Start start;
@@ -89,7 +85,8 @@ void BM_PresentBusyTick(benchmark::State& state) {
 BENCHMARK(BM_PresentBusyTick)->Arg(1)->Arg(2)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_RendererWhole(benchmark::State& state) {
-    auto f = opened();
+    auto game = opened();
+    const Form1* f = game->f.get();
     const int k = int(state.range(0));
     std::vector<Color> frame;
     compose_client(*f, frame);

@@ -11,8 +11,9 @@ using namespace mg;
 // The sales figure as a serve redraws it: its box filled, seven right-aligned 24-point
 // cells with the yen sign and a full stop.
 void BM_SalesFigure24(benchmark::State& state) {
-    auto f = bench::started();
-    f->Form_KeyDown(kKeySpace);
+    bench::Game game;
+    Form1* f = game.f.get();
+    game.driver.key(kKeySpace);
     int32_t sales = 0;
     for (int32_t warm : {1234567, 8901234}) {  // every digit once
         f->st.sales = warm;

@@ -18,78 +18,43 @@
 // picture that changed and copying it into the window's pixels.
 #include "support.h"
 
-#include "../tools/autoplay.h"
+#include "driver/autoplay.h"
 
 namespace {
 
 using namespace mg;
 
-// Keeps a shop in its busiest state between ticks (untimed).
-struct BusyShop {
-    std::unique_ptr<Form1> f = bench::started();
-    int n = 0;
-
-    BusyShop() {
-        f->Form_KeyDown(kKeySpace);
-        f->TmrSystem_Timer();
-    }
-
-    void prepare() {
-        ShopState& st = f->st;
-        // The day never ends: the clock stays before the evening, the shop stays open,
-        // the line keeps the seats filled and the reputation keeps the shop from closing.
-        if (n % 30 == 0) st.clock_tick = 149;
-        if (st.clock_hour >= 19) st.clock_hour = 10;
-        st.queue_len = std::max<int16_t>(st.queue_len, 3);
-        st.rep_level = 5;
-        for (Seat& seat : st.seat) seat.patience = 0;  // a character every tick
-        if (st.cook_action == kDirNone) st.cook_action = st.cook_pos[1] == 0 ? kDirDown : kDirUp;
-        if (n % 2 == 0) {
-            // The apology: the customer in front of the cook complains.
-            st.counter_mode = 0;
-            const int r = st.cook_pos[1];
-            if (r <= 2 && st.seat[size_t(r)].state != kWrongDish && st.seat[size_t(r)].state != kNoDish)
-                f->Customer_speech(uint8_t(r), kWrongDish);
-        } else {
-            // The trash can: one ingredient of a full tray goes in.
-            st.counter_mode = 2;
-            st.tray_count = 4;
-        }
-        ++n;
-    }
-};
-
 // One busy tick and, when the window is given, its presenting; apart so that callgrind
 // can count its instructions (scripts/perf.sh).
-[[gnu::noinline]] void timed_busy_tick(Form1& f, bench::Window* window) {
-    f.TmrSystem_Timer();
-    if (window != nullptr) window->present(f);
+[[gnu::noinline]] void timed_busy_tick(bench::Game& game, bench::Window* window) {
+    game.next_event();
+    if (window != nullptr) window->present(*game.f);
 }
 
 void BM_BusyTick(benchmark::State& state) {
-    BusyShop shop;
+    bench::BusyShop shop;
     bench::Window window(1);
     const bool present = state.range(0) != 0;
     if (present) {
-        window.attach(*shop.f);
-        window.present(*shop.f);
+        window.attach(shop.f);
+        window.present(shop.f);
     }
     bench::Spread spread;
-    const size_t glyphs = shop.f->fonts.rasterized();
+    const size_t glyphs = shop.f.fonts.rasterized();
     size_t allocations = 0;
     for (auto _ : state) {
         shop.prepare();
         const size_t a0 = bench::g_allocations;
         const bench::Spread::Start start;
-        timed_busy_tick(*shop.f, present ? &window : nullptr);
+        timed_busy_tick(shop.game, present ? &window : nullptr);
         const auto wall = spread.add(start);
         allocations += bench::g_allocations - a0;
         state.SetIterationTime(std::chrono::duration<double>(wall).count());
-        if (shop.f->st.phase != kPhaseOpen) state.SkipWithError("the busy day ended");
+        if (shop.f.st.phase != kPhaseOpen) state.SkipWithError("the busy day ended");
     }
     spread.report(state);
     state.counters["allocs_per_tick"] = double(allocations) / double(state.iterations());
-    state.counters["glyphs_rasterized"] = double(shop.f->fonts.rasterized() - glyphs);
+    state.counters["glyphs_rasterized"] = double(shop.f.fonts.rasterized() - glyphs);
 }
 BENCHMARK(BM_BusyTick)->Arg(0)->Arg(1)->UseManualTime()->MinTime(0.3)->Unit(benchmark::kMicrosecond);
 
@@ -97,18 +62,26 @@ struct DayCount {
     size_t ticks = 0, keys = 0;
 };
 
+// Opens the next day from the title or the results screen with a seed of its own.
+void open_day(bench::Game& game, uint64_t seed) {
+    if (game.f->st.phase != kPhaseTitle) game.driver.key(kKeySpace);  // from the results back to the title
+    game.f->rng.seed(seed);
+    game.driver.key(kKeySpace);
+}
+
 // A day from its first tick to the results screen, the autoplaying cook pressing a key
 // whenever the cook is idle; every tick timed on its own.
-[[gnu::noinline]] void play_day(Form1& f, bench::Window* window, bench::Spread& ticks, DayCount& count) {
-    autoplay::Autoplay cook;
+[[gnu::noinline]] void play_day(bench::Game& game, bench::Window* window, bench::Spread& ticks, DayCount& count) {
+    Form1& f = *game.f;
+    Autoplay cook;
     while (f.TmrSystem.Enabled) {
         const bench::Spread::Start start;
-        f.TmrSystem_Timer();
+        game.next_event();
         if (window != nullptr) window->present(f);
         ticks.add(start);
         ++count.ticks;
         if (const auto k = cook.next_key(f)) {
-            f.Form_KeyDown(*k);
+            game.driver.key(*k);
             if (window != nullptr) window->present(f);
             ++count.keys;
         }
@@ -117,10 +90,10 @@ struct DayCount {
 
 // One day after another on the same game, each opened from the title screen (untimed).
 void BM_WholeDay(benchmark::State& state) {
-    auto f = bench::started();
+    bench::Game game;
     bench::Window window(1);
     const bool present = state.range(0) != 0;
-    if (present) window.attach(*f);
+    if (present) window.attach(*game.f);
     bench::Spread ticks;
     uint64_t seed = 1;
     size_t days = 0, allocations = 0;
@@ -128,18 +101,16 @@ void BM_WholeDay(benchmark::State& state) {
     int64_t sales = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (f->st.phase != kPhaseTitle) f->Form_KeyDown(kKeySpace);  // from the results back to the title
-        f->rng.seed(seed++);
-        f->Form_KeyDown(kKeySpace);  // open the shop
-        if (present) window.present(*f);
+        open_day(game, seed++);
+        if (present) window.present(*game.f);
         const size_t a0 = bench::g_allocations;
         state.ResumeTiming();
 
-        play_day(*f, present ? &window : nullptr, ticks, count);
+        play_day(game, present ? &window : nullptr, ticks, count);
 
         state.PauseTiming();
         allocations += bench::g_allocations - a0;
-        sales += f->st.sales;
+        sales += game.f->st.sales;
         ++days;
         state.ResumeTiming();
     }
@@ -155,32 +126,32 @@ BENCHMARK(BM_WholeDay)->Arg(0)->Arg(1)->MinTime(0.5)->Unit(benchmark::kMilliseco
 // picture, presented: the costliest tick of a day. Argument 0: the first closing of a
 // run, whose results texts are drawn for the first time (their glyphs rasterized);
 // 1: a later one, every glyph in the cache.
-[[gnu::noinline]] void timed_closing_tick(Form1& f, bench::Window& window) {
-    f.TmrSystem_Timer();
-    window.present(f);
+[[gnu::noinline]] void timed_closing_tick(bench::Game& game, bench::Window& window) {
+    game.next_event();
+    window.present(*game.f);
 }
 
 void BM_ClosingTick(benchmark::State& state) {
     const bool warm = state.range(0) != 0;
-    std::unique_ptr<Form1> f;
+    std::unique_ptr<bench::Game> game;
     std::unique_ptr<bench::Window> window;
+    uint64_t seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!f || !warm) {
+        if (!game || !warm) {
             window.reset();
-            f = bench::started();
+            game = std::make_unique<bench::Game>();
             window = std::make_unique<bench::Window>(1);
-            window->attach(*f);
+            window->attach(*game->f);
         }
-        if (f->st.phase != kPhaseTitle) f->Form_KeyDown(kKeySpace);
-        f->Form_KeyDown(kKeySpace);
-        for (int i = 0; i < 5; ++i) f->TmrSystem_Timer();
-        f->st.clock_hour = 20;
-        f->st.clock_tick = 149;
-        window->present(*f);
+        open_day(*game, seed++);
+        for (int i = 0; i < 5; ++i) game->next_event();
+        game->f->st.clock_hour = 20;
+        game->f->st.clock_tick = 149;
+        window->present(*game->f);
         state.ResumeTiming();
-        timed_closing_tick(*f, *window);
-        if (f->TmrSystem.Enabled) state.SkipWithError("the day did not end");
+        timed_closing_tick(*game, *window);
+        if (game->f->TmrSystem.Enabled) state.SkipWithError("the day did not end");
     }
 }
 BENCHMARK(BM_ClosingTick)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMicrosecond);
@@ -188,20 +159,19 @@ BENCHMARK(BM_ClosingTick)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMicr
 // Glyph rasterizations over whole days on one game: the first day rasterizes what it
 // draws for the first time, and every later day finds it in the cache.
 void BM_GlyphsPerDay(benchmark::State& state) {
-    auto f = bench::started();
+    bench::Game game;
     std::vector<double> per_day;
     uint64_t seed = 1;
     for (auto _ : state) {
-        if (f->st.phase != kPhaseTitle) f->Form_KeyDown(kKeySpace);
-        f->rng.seed(seed++);
-        const size_t g0 = f->fonts.rasterized();
-        f->Form_KeyDown(kKeySpace);
-        autoplay::Autoplay cook;
-        while (f->TmrSystem.Enabled) {
-            f->TmrSystem_Timer();
-            if (const auto k = cook.next_key(*f)) f->Form_KeyDown(*k);
+        if (game.f->st.phase != kPhaseTitle) game.driver.key(kKeySpace);
+        const size_t g0 = game.f->fonts.rasterized();
+        open_day(game, seed++);
+        Autoplay cook;
+        while (game.f->TmrSystem.Enabled) {
+            game.next_event();
+            if (const auto k = cook.next_key(*game.f)) game.driver.key(*k);
         }
-        per_day.push_back(double(f->fonts.rasterized() - g0));
+        per_day.push_back(double(game.f->fonts.rasterized() - g0));
     }
     state.counters["first_day"] = per_day.front();
     state.counters["second_day"] = per_day.size() > 1 ? per_day[1] : 0;

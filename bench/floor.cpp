@@ -3,10 +3,11 @@
 // drawing nothing more. scripts/perf.sh runs it beside the game to compare start-up time,
 // CPU time and peak memory with what the bare window system costs on the same machine.
 //
-// It draws the way the game does, through SDL's window surface, and on X11 it asks for
-// the X server's own shared-memory framebuffer as the game does (no OpenGL behind it).
-// With MG_REPORT_FIRST_FRAME set it prints "first-frame <ns>" on stdout, the
-// CLOCK_MONOTONIC time at which its first frame was handed to the X server.
+// It opens and draws its window with the game's own code (src/platform/sdl/video.cpp):
+// the same window set-up, SDL's window surface, and on X11 the X server's own
+// shared-memory framebuffer (no OpenGL behind it). With MG_REPORT_FIRST_FRAME set it
+// prints "first-frame <ns>" on stdout, the CLOCK_MONOTONIC time at which its first frame
+// was handed to the X server.
 //
 //   floor              waits for events and nothing else;
 //   floor --tick MS    also wakes up every MS milliseconds and does nothing then: what
@@ -17,22 +18,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <string>
 
-#include "shell/form1.h"
+#include "driver/countdown.h"
+#include "platform/sdl/video.h"
+#include "screen/palette.h"
 
 int main(int argc, char** argv) {
     int tick = 0;
     if (argc == 3 && std::strcmp(argv[1], "--tick") == 0) tick = std::atoi(argv[2]);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "floor: %s\n", SDL_GetError());
+    mg::Video video;
+    std::string error;
+    if (!mg::open_display()) return 1;
+    if (!mg::create_window(video, error)) {
+        std::fprintf(stderr, "floor: %s\n", error.c_str());
         return 1;
     }
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mg::kClientW,
-                                          mg::kClientH, 0);
-    SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    SDL_ShowWindow(video.window);
+    SDL_Surface* surface = SDL_GetWindowSurface(video.window);
     if (surface == nullptr) {
         std::fprintf(stderr, "floor: %s\n", SDL_GetError());
         return 1;
@@ -40,29 +43,24 @@ int main(int argc, char** argv) {
     SDL_FillRect(surface, nullptr,
                  SDL_MapRGB(surface->format, Uint8(mg::red_of(mg::kWindowFace)), Uint8(mg::green_of(mg::kWindowFace)),
                             Uint8(mg::blue_of(mg::kWindowFace))));
-    SDL_UpdateWindowSurface(window);
-    if (std::getenv("MG_REPORT_FIRST_FRAME") != nullptr) {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::printf("first-frame %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
-        std::fflush(stdout);
-    }
+    SDL_UpdateWindowSurface(video.window);
+    mg::report_first_frame();
 
+    // The wake-ups keep the beat of an interval timer, as the game's driver keeps it.
+    const mg::Timer timer{tick, tick > 0};
+    mg::Countdown countdown;
     SDL_Event ev;
-    Uint64 due = SDL_GetTicks64() + Uint64(tick);
     for (;;) {
-        int timeout = -1;
-        if (tick > 0) {
-            const Uint64 now = SDL_GetTicks64();
-            if (now >= due) due += Uint64(tick) * ((now - due) / Uint64(tick) + 1);
-            timeout = int(due - now);
-        }
+        const uint64_t now = SDL_GetTicks64();
+        countdown.take(timer, now);
+        const uint64_t due = countdown.sync(timer, now);
+        const int timeout = due == mg::Countdown::kNever ? -1 : int(due - now);
         if (!SDL_WaitEventTimeout(&ev, timeout)) continue;
         if (ev.type == SDL_QUIT) break;
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED)
-            SDL_UpdateWindowSurface(window);
+            SDL_UpdateWindowSurface(video.window);
     }
-    SDL_DestroyWindow(window);
+    mg::close_video(video);
     SDL_Quit();
     return 0;
 }

@@ -1,5 +1,5 @@
-// What the benchmark programs share: a shop opened on the shipped data, presenting as
-// the game's window does it (short of handing the pixels to the X server), the spread
+// What the benchmark programs share: a shop opened on the shipped data, presenting through
+// the game window's own code (short of handing the pixels to the X server), the spread
 // of single timings, and a count of heap allocations.
 //
 // Included by exactly one source file of each benchmark program: it replaces the global
@@ -17,6 +17,9 @@
 #include <new>
 #include <vector>
 
+#include "driver/driver.h"
+#include "platform/sdl/native.h"
+#include "platform/sdl/video.h"
 #include "screen/compose.h"
 #include "shell/form1.h"
 
@@ -49,10 +52,63 @@ inline std::string program_dir() {
 // The game as after start-up, on the title screen, with a fixed seed.
 inline std::unique_ptr<mg::Form1> started(uint64_t seed = 42) {
     auto f = std::make_unique<mg::Form1>();
-    f->Form_Load(program_dir());
+    f->Form_Load(program_dir(), mg::native_platform());
     f->rng.seed(seed);
     return f;
 }
+
+// The game with the driver it runs through, on a virtual clock.
+struct Game {
+    std::unique_ptr<mg::Form1> f;
+    mg::Driver driver;
+    uint64_t now = 0;  // virtual milliseconds
+
+    explicit Game(uint64_t seed = 42) : f(started(seed)), driver(*f) {}
+
+    // Lets time run to the next timer event and fires it.
+    mg::Fired next_event() {
+        now = driver.next_due(now);
+        return driver.fire_due(now);
+    }
+};
+
+// A shop kept in its busiest state between ticks (untimed): all three customers say a
+// character every tick, the cook walks up and down, and the counter takes turns between
+// the apology animation and the trash can; every 30th tick the hour turns.
+struct BusyShop {
+    Game game;
+    mg::Form1& f = *game.f;
+    int n = 0;
+
+    BusyShop() {
+        game.driver.key(mg::kKeySpace);
+        game.next_event();
+    }
+
+    void prepare() {
+        mg::ShopState& st = f.st;
+        // The day never ends: the clock stays before the evening, the shop stays open,
+        // the line keeps the seats filled and the reputation keeps the shop from closing.
+        if (n % 30 == 0) st.clock_tick = 149;
+        if (st.clock_hour >= 19) st.clock_hour = 10;
+        st.queue_len = std::max<int16_t>(st.queue_len, 3);
+        st.rep_level = 5;
+        for (mg::Seat& seat : st.seat) seat.patience = 0;  // a character every tick
+        if (st.cook_action == mg::kDirNone) st.cook_action = st.cook_pos[1] == 0 ? mg::kDirDown : mg::kDirUp;
+        if (n % 2 == 0) {
+            // The apology: the customer in front of the cook complains.
+            st.counter_mode = 0;
+            const int r = st.cook_pos[1];
+            if (r <= 2 && st.seat[size_t(r)].state != mg::kWrongDish && st.seat[size_t(r)].state != mg::kNoDish)
+                f.Customer_speech(uint8_t(r), mg::kWrongDish);
+        } else {
+            // The trash can: one ingredient of a full tray goes in.
+            st.counter_mode = 2;
+            st.tray_count = 4;
+        }
+        ++n;
+    }
+};
 
 // Single timings, in nanoseconds, and their spread as benchmark counters: median, 99th
 // percentile and maximum. On a shared machine the maximum also holds the moments when
@@ -85,50 +141,30 @@ struct Spread {
     }
 };
 
-// The window's pixels and what the game's presenting does with them at every refresh and
-// at the end of every handler: compose the part that changed, straight into the window's
-// pixels at a scale of 1, else apart and then copied, scaled by whole pixels. What is left
-// out is handing that part to the X server.
+// The window's pixels, kept up to date by the game's own presenting code at every refresh
+// and at the end of every handler: compose the part that changed, straight into the
+// window's pixels at a scale of 1, else apart and then copied, scaled by whole pixels.
+// What is left out is handing that part to the X server.
 struct Window {
-    int scale = 1;
-    mg::Frame frame;
-    SDL_Surface* frame_surface = nullptr;  // frame.px, at scales above 1
-    SDL_Surface* pixels = nullptr;         // stands in for the window surface
-    size_t presents = 0;                   // updates that found something to show
+    mg::Canvas canvas;
+    SDL_Surface* pixels = nullptr;  // stands in for the window surface
+    size_t presents = 0;            // updates that found something to show
 
-    explicit Window(int k) : scale(k) {
+    explicit Window(int k) {
+        canvas.scale = k;
         pixels = SDL_CreateRGBSurfaceWithFormat(0, mg::kClientW * k, mg::kClientH * k, 32, SDL_PIXELFORMAT_RGB888);
         if (pixels == nullptr) std::abort();
-        if (k == 1 && pixels->pitch == int(mg::kClientW * sizeof(mg::Color))) {
-            frame.compose_into(static_cast<mg::Color*>(pixels->pixels));
-        } else {
-            frame.px.resize(size_t(mg::kClientW) * mg::kClientH);
-            frame_surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.px.data(), mg::kClientW, mg::kClientH, 32,
-                                                               int(mg::kClientW * sizeof(mg::Color)),
-                                                               SDL_PIXELFORMAT_RGB888);
-            if (frame_surface == nullptr) std::abort();
-        }
     }
     ~Window() {
-        SDL_FreeSurface(frame_surface);
+        mg::free_canvas(canvas);
         SDL_FreeSurface(pixels);
     }
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     void present(mg::Form1& form) {
-        const mg::Region parts = frame.update(form);
-        if (parts.empty()) return;
-        ++presents;
-        if (frame_surface == nullptr) return;  // composed in place
-        for (const mg::Rect& r : parts) {
-            SDL_Rect src{r.x0, r.y0, r.w(), r.h()};
-            SDL_Rect dst{r.x0 * scale, r.y0 * scale, r.w() * scale, r.h() * scale};
-            if (scale == 1)
-                SDL_BlitSurface(frame_surface, &src, pixels, &dst);
-            else
-                SDL_BlitScaled(frame_surface, &src, pixels, &dst);
-        }
+        std::array<SDL_Rect, mg::Region::kMax> changed{};
+        if (mg::update_canvas(canvas, form, pixels, changed) > 0) ++presents;
     }
 
     // Presents at every refresh the game asks for, as the platform does.

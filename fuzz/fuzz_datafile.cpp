@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/sdl/native.h"
 #include "shell/datafile.h"
 #include "shell/startup_error.h"
 
@@ -21,7 +22,7 @@ bool hex_pair_digit(char32_t c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mg::GameData d;
     try {
-        d = mg::parse_data(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+        d = mg::parse_data(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", mg::decode_sjis);
     } catch (const mg::StartupError& e) {
         if (e.what()[0] == '\0') std::abort();  // every refusal says why
         return 0;

@@ -12,6 +12,7 @@
 #include "screen/sheet.h"
 #include "shell/datafile.h"
 #include "support/fixture.h"
+#include "platform/sdl/native.h"
 
 namespace mg {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 class ShippedData : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        data_ = new GameData(read_data_file(test::data_dir() + "/" + kDataFileName));
+        data_ = new GameData(read_data_file(test::data_dir() + "/" + kDataFileName, mg::decode_sjis));
         people_ = new Sheet(load_sheet(test::data_dir() + "/" + kPeopleSheetName));
         food_ = new Sheet(load_sheet(test::data_dir() + "/" + kIngredientSheetName));
     }

@@ -10,6 +10,7 @@
 #include "shell/datafile.h"
 #include "shell/form1.h"
 #include "shell/startup_error.h"
+#include "platform/sdl/native.h"
 
 namespace mg {
 namespace {
@@ -54,7 +55,7 @@ std::string one_record_per_line(const Fields& f, const std::string& magic = "-�
 
 StartupError::Kind failure_of(const std::string& bytes, std::string* message = nullptr) {
     try {
-        parse_data(bytes, "mg-im.dat");
+        parse_data(bytes, "mg-im.dat", mg::decode_sjis);
     } catch (const StartupError& e) {
         if (message != nullptr) *message = e.what();
         return e.kind;
@@ -64,7 +65,7 @@ StartupError::Kind failure_of(const std::string& bytes, std::string* message = n
 }
 
 TEST(DataFile, ReadsTheNaturalLayout) {
-    const GameData d = parse_data(one_record_per_line(good_fields()), "t");
+    const GameData d = parse_data(one_record_per_line(good_fields()), "t", mg::decode_sjis);
     EXPECT_EQ(d.ingredient[0].name, U"具材0");
     EXPECT_EQ(d.ingredient[15].name, U"具材15");
     EXPECT_EQ(d.ingredient[15].icon, 69);
@@ -77,8 +78,8 @@ TEST(DataFile, OneFieldPerLineReadsTheSame) {
     const Fields f = good_fields();
     std::string s = one_record_per_line(f);
     for (size_t p; (p = s.find(',')) != std::string::npos;) s.replace(p, 1, "\n");
-    const GameData by_field = parse_data(s, "t");
-    const GameData by_record = parse_data(one_record_per_line(f), "t");
+    const GameData by_field = parse_data(s, "t", mg::decode_sjis);
+    const GameData by_record = parse_data(one_record_per_line(f), "t", mg::decode_sjis);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(by_field.ingredient[size_t(i)].name, by_record.ingredient[size_t(i)].name);
         EXPECT_EQ(by_field.ingredient[size_t(i)].icon, by_record.ingredient[size_t(i)].icon);
@@ -97,7 +98,7 @@ TEST(DataFile, QuotesBlanksSeparatorAndTrailingLines) {
     std::string bytes = one_record_per_line(f);
     bytes.replace(bytes.find("----"), 4, sjis("何でも良い"));
     bytes += sjis("余計な行,1,2\r\nもう一行\r\n");
-    const GameData d = parse_data(bytes, "t");
+    const GameData d = parse_data(bytes, "t", mg::decode_sjis);
     EXPECT_EQ(d.ingredient[3].name, U"ソース, 赤");
     EXPECT_EQ(d.ingredient[3].icon, 7);
     EXPECT_EQ(d.menu[0].name, U"ハンバーガー, 大");
@@ -109,7 +110,7 @@ TEST(DataFile, QuotesBlanksSeparatorAndTrailingLines) {
 TEST(DataFile, BackslashStaysABackslash) {
     Fields f = good_fields();
     f.ingredient_lines[0] = "\\50セット,1";
-    EXPECT_EQ(parse_data(one_record_per_line(f), "t").ingredient[0].name, U"\\50セット");
+    EXPECT_EQ(parse_data(one_record_per_line(f), "t", mg::decode_sjis).ingredient[0].name, U"\\50セット");
 }
 
 TEST(DataFile, WrongMagicIsAFileOfTheWrongKind) {
@@ -153,7 +154,7 @@ TEST(DataFile, MalformedFieldsAreFatalAndNamed) {
     // The longest name that still fits the marquee is accepted.
     Fields f = good_fields();
     f.menu_lines[7] = std::string(251, 'x') + ",1ZZZ,00";
-    EXPECT_EQ(parse_data(one_record_per_line(f), "t").menu[7].name.size(), 251u);
+    EXPECT_EQ(parse_data(one_record_per_line(f), "t", mg::decode_sjis).menu[7].name.size(), 251u);
 }
 
 TEST(DataFile, AFileOneFieldShortIsFatal) {
@@ -175,7 +176,7 @@ TEST(DataFile, InvalidShiftJisInAFieldIsFatal) {
 
 TEST(DataFile, MissingFileIsFatalAndNamesTheFile) {
     try {
-        read_data_file("/nonexistent/dir/mg-im.dat");
+        read_data_file("/nonexistent/dir/mg-im.dat", mg::decode_sjis);
         FAIL() << "no error";
     } catch (const StartupError& e) {
         EXPECT_EQ(e.kind, StartupError::Fatal);

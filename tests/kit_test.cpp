@@ -4,6 +4,7 @@
 
 #include "shell/datafile.h"
 #include "support/fixture.h"
+#include "platform/sdl/native.h"
 
 namespace mg {
 namespace {
@@ -248,7 +249,7 @@ namespace {
 // so the small Gothic must leave those blank for every ingredient name it can print
 // there; no character may reach outside its cell at all.
 TEST_F(Kit, SmallTextLeavesTheLastColumnAndRowOfItsCellBlank) {
-    const GameData data = read_data_file(test::data_dir() + "/" + kDataFileName);
+    const GameData data = read_data_file(test::data_dir() + "/" + kDataFileName, mg::decode_sjis);
     std::u32string label_chars, other_chars = U"0123456789円個・：！？、。ー～「」ゴミ生産数見放";
     for (const Ingredient& i : data.ingredient) label_chars += i.name;
     for (const MenuItem& m : data.menu) other_chars += m.name;

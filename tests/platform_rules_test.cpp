@@ -3,8 +3,8 @@
 
 #include <SDL_keycode.h>
 
-#include "shell/countdown.h"
-#include "shell/vkey.h"
+#include "driver/countdown.h"
+#include "platform/sdl/vkey.h"
 
 namespace mg {
 namespace {

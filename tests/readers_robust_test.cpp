@@ -17,6 +17,7 @@
 #include "shell/form1.h"
 #include "shell/startup_error.h"
 #include "support/fixture.h"
+#include "platform/sdl/native.h"
 
 namespace mg {
 namespace {
@@ -33,7 +34,7 @@ const fs::path kFuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
 // The outcome of reading bytes: "" when accepted, else the refusal's message.
 std::string data_outcome(const std::string& bytes) {
     try {
-        parse_data(bytes, "t");
+        parse_data(bytes, "t", mg::decode_sjis);
     } catch (const StartupError& e) {
         return e.what();
     }
@@ -211,7 +212,7 @@ struct GameDir {
     std::string start() {
         Form1 f;
         try {
-            f.Form_Load(dir.string());
+            f.Form_Load(dir.string(), mg::native_platform());
         } catch (const StartupError& e) {
             EXPECT_EQ(e.kind, StartupError::Fatal);
             return e.what();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sdl/native.h"
 #include "shell/startup_error.h"
 #include "support/fixture.h"
 
@@ -40,7 +41,7 @@ protected:
 
     StartupError::Kind failure(std::string* message = nullptr) {
         try {
-            f.Form_Load(dir.string());
+            f.Form_Load(dir.string(), native_platform());
         } catch (const StartupError& e) {
             if (message != nullptr) *message = e.what();
             return e.kind;
@@ -51,7 +52,7 @@ protected:
 };
 
 TEST_F(StartUp, LeavesTheTitleScreenWithEverythingInPlace) {
-    f.Form_Load(dir.string());
+    f.Form_Load(dir.string(), native_platform());
     EXPECT_EQ(f.st.phase, kPhaseTitle);
     EXPECT_EQ(f.st.best_sales, -99);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(f.st.panel_slot[size_t(i)], i);

@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "shop_support.h"
+#include "platform/sdl/native.h"
 
 namespace mg::test {
 namespace {
 
 std::unique_ptr<Form1> shipped_form(Recorder& rec) {
     auto f = make_form(rec);
-    const GameData d = read_data_file(data_dir() + "/" + kDataFileName);
+    const GameData d = read_data_file(data_dir() + "/" + kDataFileName, mg::decode_sjis);
     f->st.ingredient = d.ingredient;
     f->st.menu = d.menu;
     f->PicGrp[0] = load_sheet(data_dir() + "/" + kPeopleSheetName);

@@ -22,6 +22,7 @@
 #include "screen/sheet.h"
 #include "screen/surface.h"
 #include "shell/datafile.h"
+#include "platform/sdl/native.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void contact_sheet(const std::string& data_dir, const std::string& out) {
 }
 
 void counter_mock(const std::string& data_dir, const std::string& out) {
-    mg::GameData data = mg::read_data_file(data_dir + "/" + mg::kDataFileName);
+    mg::GameData data = mg::read_data_file(data_dir + "/" + mg::kDataFileName, mg::decode_sjis);
     mg::Sheet people = mg::load_sheet(data_dir + "/" + mg::kPeopleSheetName);
     mg::Sheet food = mg::load_sheet(data_dir + "/" + mg::kIngredientSheetName);
     const int S = 3, per_row = 9, dw = 32 * S + 12, dh = 48 * S + 24;

@@ -18,6 +18,7 @@
 #include "screen/palette.h"
 #include "screen/sheet.h"
 #include "shell/datafile.h"
+#include "platform/sdl/native.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     try {
         const Sheet people = load_sheet(dir + "/" + kPeopleSheetName);
         const Sheet food = load_sheet(dir + "/" + kIngredientSheetName);
-        const GameData data = read_data_file(dir + "/" + kDataFileName);
+        const GameData data = read_data_file(dir + "/" + kDataFileName, mg::decode_sjis);
 
         // The cook facing the player: the pose he opens the shop with.
         Picture small(32, 32);

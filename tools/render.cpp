@@ -4,25 +4,21 @@
 //
 //   render [--seed N] [--data DIR] [--script FILE] [EVENT...]
 //
-// Time runs in ticks of 100 ms of virtual time, the beat of the shop's system timer; the
-// title timer fires every 50 ms of it, as the real event loop would fire both. An event
-// is TICK:ACTION and happens at that tick, after the timer events due then:
+// The script's events are those of src/driver/script.h, TICK:ACTION on a clock of
+// 100 ms ticks (the title timer fires every 50 ms of it, as the real event loop would
+// fire both):
 //
 //   30:space  30:esc  30:left  30:up  30:right  30:down    a key press
 //   40:shot=out.png                                         a picture of the client area
 //   40:auto   900:manual                                    the autoplaying cook on / off
 //   2500:end                                                stop (else after the last event)
 //
-// The autoplaying cook serves the seated customers their orders: it reads what a waiting
-// customer ordered and where the ingredients lie on the panels, walks there, picks them,
-// and carries the tray to the counter, one key press per tick while the cook is idle.
 // A script file holds the same events separated by blanks or lines; "#" starts a comment.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
-#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -30,25 +26,16 @@
 
 #include <unistd.h>
 
+#include "driver/driver.h"
+#include "driver/script.h"
+#include "platform/sdl/native.h"
 #include "screen/compose.h"
 #include "screen/png.h"
-#include "shell/countdown.h"
 #include "shell/form1.h"
-
-#include "autoplay.h"
 
 namespace {
 
 using namespace mg;
-using autoplay::Autoplay;
-
-constexpr uint64_t kTickMs = 100;
-
-struct Event {
-    uint64_t tick = 0;
-    std::string action;  // key name, "shot", "auto", "manual", "end"
-    std::string arg;     // the picture's path for "shot"
-};
 
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr,
@@ -57,40 +44,6 @@ struct Event {
                  "  actions: space esc left up right down shot=FILE.png auto manual end\n",
                  why.c_str());
     std::exit(2);
-}
-
-std::optional<int16_t> key_code(const std::string& name) {
-    static const std::map<std::string, int16_t> keys = {
-        {"space", kKeySpace}, {"esc", kKeyEsc},     {"left", kKeyLeft},
-        {"up", kKeyUp},       {"right", kKeyRight}, {"down", kKeyDown},
-    };
-    const auto it = keys.find(name);
-    if (it == keys.end()) return std::nullopt;
-    return it->second;
-}
-
-Event parse_event(const std::string& token) {
-    const size_t colon = token.find(':');
-    if (colon == std::string::npos || colon == 0) usage("not TICK:ACTION: " + token);
-    Event e;
-    try {
-        size_t used = 0;
-        e.tick = std::stoull(token.substr(0, colon), &used);
-        if (used != colon) throw std::invalid_argument("tick");
-    } catch (const std::exception&) {
-        usage("bad tick in " + token);
-    }
-    std::string action = token.substr(colon + 1);
-    const size_t eq = action.find('=');
-    if (eq != std::string::npos) {
-        e.arg = action.substr(eq + 1);
-        action = action.substr(0, eq);
-    }
-    e.action = action;
-    const bool known = key_code(action) || action == "auto" || action == "manual" || action == "end" ||
-                       (action == "shot" && !e.arg.empty());
-    if (!known) usage("unknown action in " + token);
-    return e;
 }
 
 // The directory that holds this program: the data files lie beside it in the build.
@@ -103,45 +56,18 @@ std::string own_dir() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-// ---- the run ---------------------------------------------------------------------------------
-
-struct Run {
-    Form1 form;
-    Countdown title_countdown;
-    Countdown system_countdown;
-    uint64_t now = 0;  // virtual milliseconds
-    bool quit = false;
-
-    // Fires the timer events due up to `until`, earliest first, as the event loop does.
-    void advance(uint64_t until) {
-        while (!quit) {
-            const uint64_t title_due = title_countdown.sync(form.TmrTitle, now);
-            const uint64_t system_due = system_countdown.sync(form.TmrSystem, now);
-            const uint64_t due = std::min(title_due, system_due);
-            if (due > until) break;
-            now = due;
-            if (title_due <= system_due) {
-                if (title_countdown.take(form.TmrTitle, now)) form.TmrTitle_Timer();
-            } else if (system_countdown.take(form.TmrSystem, now)) {
-                form.TmrSystem_Timer();
-            }
-        }
-        now = until;
-    }
-
-    bool shot(const std::string& path) {
-        std::vector<Color> px;
-        compose_client(form, px);
-        return write_png(path, px.data(), kClientW, kClientH);
-    }
-};
+bool shot(const Form1& form, const std::string& path) {
+    std::vector<Color> px;
+    compose_client(form, px);
+    return write_png(path, px.data(), kClientW, kClientH);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::optional<uint64_t> seed;
     std::string dir = own_dir();
-    std::vector<Event> events;
+    std::string script;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -160,71 +86,54 @@ int main(int argc, char** argv) {
             const std::string path = value();
             std::ifstream in(path);
             if (!in) usage("cannot read " + path);
-            std::string line;
-            while (std::getline(in, line)) {
-                line = line.substr(0, line.find('#'));
-                std::istringstream words(line);
-                std::string w;
-                while (words >> w) events.push_back(parse_event(w));
-            }
+            std::ostringstream text;
+            text << in.rdbuf();
+            script += text.str() + "\n";
         } else if (a == "-h" || a == "--help") {
             usage("plays a scripted run and writes pictures");
         } else {
-            events.push_back(parse_event(a));
+            script += a + "\n";
         }
     }
+    std::vector<ScriptEvent> events;
+    try {
+        events = parse_script(script);
+    } catch (const ScriptError& e) {
+        usage(e.what());
+    }
     if (events.empty()) usage("nothing to do");
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.tick < b.tick; });
 
-    auto run = std::make_unique<Run>();
-    Form1& form = run->form;
-    form.host.refresh = [] {};
-    form.host.beep = [] {};
-    form.host.message_box = [](const std::u32string& text, const std::u32string& caption, bool) {
+    auto form = std::make_unique<Form1>();
+    Driver driver(*form);
+    form->host.refresh = [] {};
+    form->host.beep = [] {};
+    form->host.message_box = [](const std::u32string& text, const std::u32string& caption, bool) {
         std::fprintf(stderr, "render: message box \"%s\": %s\n", utf8(caption).c_str(), utf8(text).c_str());
     };
-    form.host.quit = [&run] { run->quit = true; };
+    form->host.quit = [&driver] { driver.ended = true; };
     try {
-        form.Form_Load(dir);
+        form->Form_Load(dir, native_platform());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render: the game cannot start: %s\n", e.what());
         return 1;
     }
     // Start-up seeds from the time of day; a given seed makes the run repeatable.
-    if (seed) form.rng.seed(*seed);
+    if (seed) form->rng.seed(*seed);
 
-    Autoplay cook;
-    bool autoplay = false;
     int status = 0;
-    uint64_t tick = 0;
-    size_t next = 0;
-    while (next < events.size() && !run->quit) {
-        run->advance(tick * kTickMs);
-        if (autoplay)
-            if (const auto k = cook.next_key(form)) form.Form_KeyDown(*k);
-        for (; next < events.size() && events[next].tick == tick && !run->quit; ++next) {
-            const Event& e = events[next];
-            if (const auto k = key_code(e.action)) {
-                form.Form_KeyDown(*k);
-            } else if (e.action == "shot") {
-                if (run->shot(e.arg)) {
-                    std::printf("%s: tick %llu, %02d:%02d, phase %d, sales %d\n", e.arg.c_str(),
-                                static_cast<unsigned long long>(tick), form.st.clock_hour,
-                                form.st.clock_tick * 60 / 150, form.st.phase, form.st.sales);
-                } else {
-                    std::fprintf(stderr, "render: cannot write %s\n", e.arg.c_str());
-                    status = 1;
-                }
-            } else if (e.action == "auto") {
-                autoplay = true;
-            } else if (e.action == "manual") {
-                autoplay = false;
-            } else if (e.action == "end") {
-                next = events.size();
-                break;
+    ScriptPlayer player(driver, std::move(events));
+    while (!player.done()) {
+        player.step([&](const ScriptEvent& e) {
+            const ShopState& st = form->st;
+            if (shot(*form, e.arg)) {
+                std::printf("%s: tick %llu, %02d:%02d, phase %d, sales %d\n", e.arg.c_str(),
+                            static_cast<unsigned long long>(e.tick), st.clock_hour, st.clock_tick * 60 / 150,
+                            st.phase, st.sales);
+            } else {
+                std::fprintf(stderr, "render: cannot write %s\n", e.arg.c_str());
+                status = 1;
             }
-        }
-        ++tick;
+        });
     }
     return status;
 }

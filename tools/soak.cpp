@@ -1,8 +1,9 @@
-// soak: plays shop day after shop day through the game core, as the SDL front-end
-// would drive it, with keys at random moments (arrows, Space, Esc and junk codes, in
-// bursts, held-key repeats and long silences), and checks the shop record after every
-// event. The title and the results screen lie between the days; the two timers fire
-// only while they are enabled, on a simulated clock, so a day takes no real time.
+// soak: plays shop day after shop day through the driver that runs the game under every
+// front-end, with keys at random moments (arrows, Space, Esc and junk codes, in bursts,
+// held-key repeats and long silences, mixed with the autoplaying cook's keys), and checks
+// the shop record after every event. The title and the results screen lie between the
+// days; the driver fires the two timers on a simulated clock, so a day takes no real
+// time.
 //
 //   soak [--days N] [--seed S] [--data DIR] [--rss-at D,D,...] [--verbose]
 //
@@ -29,6 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/autoplay.h"
+#include "driver/driver.h"
+#include "platform/sdl/native.h"
+#include "shell/codes.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
 #include "shell/startup_error.h"
@@ -97,46 +102,6 @@ long peak_rss_kb() {
     return u.ru_maxrss;
 }
 
-// An interval timer as the platform runs it: every Interval ms while Enabled; a new
-// interval or a start begins a new countdown.
-struct TimerClock {
-    Timer* timer;
-    uint32_t generation = ~0u;
-    int64_t due = 0;
-
-    void sync(int64_t now) {
-        if (timer->generation != generation) {
-            generation = timer->generation;
-            due = now + std::max<int32_t>(1, timer->Interval);
-        }
-    }
-    // After the handler ran: the next period, unless the handler restarted the timer.
-    void fired(int64_t now) {
-        if (timer->generation == generation)
-            due += std::max<int32_t>(1, timer->Interval);
-        else
-            sync(now);
-    }
-};
-
-int hex_value(char32_t c) {
-    if (c >= U'0' && c <= U'9') return int(c - U'0');
-    if (c >= U'A' && c <= U'F') return int(c - U'A') + 10;
-    return -1;
-}
-
-// The menu index a seat's customer ordered, from the decimal text the seat keeps.
-int ordered_item(const Seat& s) {
-    int k = 0;
-    if (s.text[1].empty()) return -1;
-    for (char32_t c : s.text[1]) {
-        if (c < U'0' || c > U'9') return -1;
-        k = k * 10 + int(c - U'0');
-        if (k >= kMenuItems) return -1;
-    }
-    return k;
-}
-
 class Soak {
 public:
     explicit Soak(const Options& o) : opt_(o), keys_(o.seed) {}
@@ -147,8 +112,8 @@ private:
     // ---- the game and its platform ---------------------------------------------------
     const Options& opt_;
     Form1 f_;
-    TimerClock title_{&f_.TmrTitle};
-    TimerClock system_{&f_.TmrSystem};
+    Driver driver_{f_};
+    Autoplay cook_;
     int64_t now_ = 0;  // ms of simulated time
     int quits_ = 0, boxes_ = 0, beeps_ = 0;
 
@@ -158,7 +123,7 @@ private:
     int burst_left_ = 0;
     int repeat_left_ = 0;
     int16_t repeat_key_ = 0;
-    double smart_ = 0;  // share of keys from the cook's plan this day
+    double smart_ = 0;  // share of keys from the autoplaying cook this day
 
     // ---- what the checks follow ----------------------------------------------------------
     int opened_ = 0;            // days opened
@@ -180,7 +145,6 @@ private:
     int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(keys_); }
 
     int16_t pick_key();
-    int16_t plan_key() const;
     int64_t key_gap();
     void event(const std::string& what);
     [[noreturn]] void violation(const std::string& what);
@@ -188,73 +152,13 @@ private:
     std::string state_dump() const;
 };
 
-// The cook's plan: serve the first waiting customer his order, fetching the missing
-// ingredients panel by panel, and throw away a tray that no longer fits. Returns 0
-// when the plan has no key to give now.
-int16_t Soak::plan_key() const {
-    const ShopState& s = f_.st;
-    if (s.phase != kPhaseOpen || s.cook_action != kDirNone) return 0;
-    int seat = -1;
-    for (int i = 0; i < 3; ++i)
-        if (s.seat[size_t(i)].state == 0 && ordered_item(s.seat[size_t(i)]) >= 0) {
-            seat = i;
-            break;
-        }
-    const int col = s.cook_pos[0], row = s.cook_pos[1];
-    // Ingredients on the tray and those the order still needs.
-    std::array<int, 16> need{}, have{};
-    if (seat >= 0)
-        for (char32_t c : s.menu[size_t(ordered_item(s.seat[size_t(seat)]))].recipe)
-            if (hex_value(c) >= 0) ++need[size_t(hex_value(c))];
-    for (char32_t c : s.tray_code)
-        if (hex_value(c) >= 0) ++have[size_t(hex_value(c))];
-    bool fits = true, complete = true;
-    for (size_t i = 0; i < 16; ++i) {
-        if (have[i] > need[i]) fits = false;
-        if (have[i] < need[i]) complete = false;
-    }
-    auto toward_row = [&](int target) -> int16_t {
-        if (row < target) return kKeyDown;
-        if (row > target) return kKeyUp;
-        return 0;
-    };
-    if (col == 0) {
-        if (seat < 0 || !fits || complete) return kKeySpace;
-        for (int b = 0; b < 4; ++b) {
-            const int ing = s.panel_slot[size_t(row * 4 + b)];
-            if (have[size_t(ing)] < need[size_t(ing)]) return int16_t(b == 0 ? kKeyUp : b == 1 ? kKeyRight : b == 2 ? kKeyDown : kKeyLeft);
-        }
-        return kKeySpace;
-    }
-    if (col != 1 || seat < 0) return 0;
-    if (!fits) {
-        const int16_t k = toward_row(3);
-        return k != 0 ? k : int16_t(kKeyRight);
-    }
-    if (complete) {
-        const int16_t k = toward_row(seat);
-        return k != 0 ? k : int16_t(kKeyRight);
-    }
-    for (int p = 0; p < 4; ++p)
-        for (int b = 0; b < 4; ++b) {
-            const int ing = s.panel_slot[size_t(p * 4 + b)];
-            if (have[size_t(ing)] < need[size_t(ing)]) {
-                const int16_t k = toward_row(p);
-                return k != 0 ? k : int16_t(kKeyLeft);
-            }
-        }
-    return 0;
-}
-
 int16_t Soak::pick_key() {
     if (repeat_left_ > 0) {
         --repeat_left_;
         return repeat_key_;
     }
-    if (smart_ > 0 && uniform() < smart_) {
-        const int16_t k = plan_key();
-        if (k != 0) return k;
-    }
+    if (smart_ > 0 && uniform() < smart_)
+        if (const auto k = cook_.next_key(f_)) return *k;
     const double r = uniform();
     if (r < 0.50) return int16_t(between(kKeyLeft, kKeyDown));
     if (r < 0.68) return kKeySpace;
@@ -400,7 +304,7 @@ void Soak::check(const std::string& what, bool sys_was_enabled, uint8_t phase_be
             continue;
         }
         const int v = hex_value(c);
-        if (v < 0 || padding || v < previous) fail("the tray code " + utf8(s.tray_code) + " is not sorted");
+        if (!is_hex_digit(c) || padding || v < previous) fail("the tray code " + utf8(s.tray_code) + " is not sorted");
         previous = v;
         ++digits;
     }
@@ -423,7 +327,7 @@ void Soak::check(const std::string& what, bool sys_was_enabled, uint8_t phase_be
         if (t.state == kSeatEmpty) {
             if (t.patience != 6 || t.price != 0) fail(seat + " is empty with patience " + std::to_string(t.patience) + " and price " + std::to_string(t.price));
             if (s.queue_len != 0) fail(seat + " is empty while " + std::to_string(s.queue_len) + " wait in line");
-        } else if (t.state == 0 && ordered_item(t) < 0) {
+        } else if (t.state == 0 && t.text[1] != dec(f_.ordered_item(uint8_t(i)))) {
             fail(seat + " waits for no menu item");
         }
     }
@@ -438,10 +342,10 @@ int Soak::run() {
     };
     f_.host.quit = [this] {
         ++quits_;
-        event("quit requested (the driver goes on)");
+        event("quit requested (the soak goes on)");
     };
     try {
-        f_.Form_Load(opt_.data.empty() ? exe_dir() : opt_.data);
+        f_.Form_Load(opt_.data.empty() ? exe_dir() : opt_.data, native_platform());
     } catch (const StartupError& e) {
         std::fprintf(stderr, "soak: the game cannot start: %s\n", e.what());
         return 2;
@@ -456,46 +360,37 @@ int Soak::run() {
     std::sort(rss_at.begin(), rss_at.end());
     next_key_ = key_gap();
     while (results_ < opt_.days) {
-        title_.sync(now_);
-        system_.sync(now_);
-        // The earliest of the two timers and the next key; a timer first on a tie.
-        int64_t t = next_key_;
-        int which = 2;
-        if (f_.TmrTitle.Enabled && title_.due <= t) {
-            t = title_.due;
-            which = 1;
-        }
-        if (f_.TmrSystem.Enabled && system_.due <= t) {
-            t = system_.due;
-            which = 0;
-        }
-        now_ = t;
+        // The earliest of the next timer event and the next key; a timer first on a tie.
+        const uint64_t due = driver_.next_due(uint64_t(now_));
+        const bool timer = due <= uint64_t(next_key_);
+        now_ = timer ? int64_t(due) : next_key_;
         const bool sys_was = f_.TmrSystem.Enabled;
         const uint8_t phase_before = f_.st.phase;
         std::string what;
-        if (which == 0) {
-            if (f_.st.phase != kPhaseOpen) violation("TmrSystem fires in phase " + std::to_string(f_.st.phase));
+        if (timer) {
             const int32_t before = f_.st.sales;
-            f_.TmrSystem_Timer();
-            if (f_.st.sales != before && f_.st.phase == kPhaseOpen) ++served_;
-            for (const Seat& seat : f_.st.seat)
-                if (seat.state >= 1 && seat.state <= 5) ++reaction_ticks_[seat.state];
-            if (f_.st.rep_level >= 1 && f_.st.rep_level <= 5) ++rep_ticks_[size_t(f_.st.rep_level)];
-            if (f_.st.queue_len == 10) ++full_line_ticks_;
-            system_.fired(now_);
-            ++ticks_;
-            // Ticks are not logged one by one; the clock in the state dump places them.
-            what = "TmrSystem tick";
-        } else if (which == 1) {
-            f_.TmrTitle_Timer();
-            title_.fired(now_);
-            what = "TmrTitle tick";
+            const Fired fired = driver_.fire_due(uint64_t(now_));
+            if (fired == Fired::System) {
+                if (phase_before != kPhaseOpen) violation("TmrSystem fires in phase " + std::to_string(phase_before));
+                if (f_.st.sales != before && f_.st.phase == kPhaseOpen) ++served_;
+                for (const Seat& seat : f_.st.seat)
+                    if (seat.state >= 1 && seat.state <= 5) ++reaction_ticks_[seat.state];
+                if (f_.st.rep_level >= 1 && f_.st.rep_level <= 5) ++rep_ticks_[size_t(f_.st.rep_level)];
+                if (f_.st.queue_len == 10) ++full_line_ticks_;
+                ++ticks_;
+                // Ticks are not logged one by one; the clock in the state dump places them.
+                what = "TmrSystem tick";
+            } else if (fired == Fired::Title) {
+                what = "TmrTitle tick";
+            } else {
+                violation("the driver named a timer due that did not fire");
+            }
         } else {
             const int16_t key = pick_key();
             event("key " + std::to_string(key) + " in phase " + std::to_string(f_.st.phase) + " at column " +
                   std::to_string(f_.st.cook_pos[0]) + " row " + std::to_string(f_.st.cook_pos[1]) + " tray " +
                   utf8(f_.st.tray_code));
-            f_.Form_KeyDown(key);
+            driver_.key(key);
             ++keys_sent_;
             next_key_ = now_ + key_gap();
             what = "key " + std::to_string(key);

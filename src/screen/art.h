@@ -22,24 +22,12 @@
 #include <string_view>
 #include <vector>
 
+#include "screen/cells.h"
 #include "screen/palette.h"
 #include "screen/sheet.h"
 
 namespace mg {
 
-// Pixel position of the top-left corner of a cell of the ingredient sheet.
-struct CellPos {
-    int x = 0;
-    int y = 0;
-};
-constexpr CellPos icon_cell(int n) { return {(n % 9) * 32, (n / 9) * 32}; }
-constexpr CellPos part_cell(int p) { return {(p % 10) * 32, (p / 10) * 32}; }
-// The mask of a dish part: 96 pixels below its picture, except that part 22 is drawn
-// through the mask of part 12.
-constexpr CellPos part_mask_cell(int p) {
-    return p == 22 ? CellPos{64, 128} : CellPos{(p % 10) * 32, (p / 10) * 32 + 96};
-}
-constexpr int kMaskOffset = 96;
 
 struct ArtPalette {
     std::array<bool, 128> defined{};

@@ -1,15 +1,12 @@
 #include "screen/fonts.h"
 
-#include <fcntl.h>
-#include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -32,89 +29,49 @@ struct Glyph {
 struct LoadedFace {
     FT_Face face = nullptr;
     FT_StreamRec stream{};
-    std::string file;
-    double ascent = 0.88;  // share of the cell above the baseline
+    std::vector<uint8_t> bytes;  // a face given as bytes lives here while it is open
+    double ascent = 0.88;        // share of the cell above the baseline
 };
 
-// The font files are read with pread rather than mapped: FreeType reads the tables it
-// needs and the few glyphs the game draws, where a mapping of the whole file would pull
-// in every page around each glyph it touches (megabytes of a 6 to 8 MB file).
+// A face file is read through a stream of our own rather than opened by FreeType, which
+// would map the whole file: FreeType reads the tables it needs and the few glyphs the
+// game draws, where a mapping would pull in every page around each glyph it touches
+// (megabytes of a 6 to 8 MB file).
 unsigned long read_font(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
     if (count == 0) return offset > stream->size ? 1 : 0;  // a seek: non-zero means failure
-    const ssize_t n = pread(int(stream->descriptor.value), buffer, count, off_t(offset));
-    return n < 0 ? 0 : (unsigned long)n;
+    if (std::fseek(file, long(offset), SEEK_SET) != 0) return 0;
+    return (unsigned long)std::fread(buffer, 1, count, file);
 }
 
 void close_font(FT_Stream stream) {
-    ::close(int(stream->descriptor.value));
-    stream->descriptor.value = -1;
+    std::fclose(static_cast<std::FILE*>(stream->descriptor.pointer));
+    stream->descriptor.pointer = nullptr;
 }
 
-// Opens a face on a stream of its own over the file.
-FT_Error open_face(FT_Library lib, const std::string& file, int index, LoadedFace& lf) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat sb{};
-    if (fd < 0) return FT_Err_Cannot_Open_Resource;
-    if (fstat(fd, &sb) != 0) {
-        ::close(fd);
+// Opens a face from its file or its bytes.
+FT_Error open_face(FT_Library lib, const FontFile& file, LoadedFace& lf) {
+    if (!file.bytes.empty()) {
+        lf.bytes = file.bytes;
+        return FT_New_Memory_Face(lib, lf.bytes.data(), FT_Long(lf.bytes.size()), file.index, &lf.face);
+    }
+    std::FILE* f = std::fopen(file.path.c_str(), "rb");
+    if (f == nullptr) return FT_Err_Cannot_Open_Resource;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (size <= 0) {
+        std::fclose(f);
         return FT_Err_Cannot_Open_Resource;
     }
     lf.stream = FT_StreamRec{};
-    lf.stream.size = (unsigned long)sb.st_size;
-    lf.stream.descriptor.value = fd;
+    lf.stream.size = (unsigned long)size;
+    lf.stream.descriptor.pointer = f;
     lf.stream.read = read_font;
     lf.stream.close = close_font;
     FT_Open_Args args{};
     args.flags = FT_OPEN_STREAM;
     args.stream = &lf.stream;
-    return FT_Open_Face(lib, &args, index, &lf.face);  // closes the stream itself on failure
-}
-
-// The faces we look for, best first. A family is taken only when fontconfig really
-// has it; the last resort is any face that covers Japanese text.
-const char* const kGothicFamilies[] = {"MS Gothic", "ＭＳ ゴシック", "IPAGothic", "IPAゴシック",
-                                       "Noto Sans Mono CJK JP", "VL Gothic", "TakaoGothic"};
-const char* const kMinchoFamilies[] = {"MS Mincho", "ＭＳ 明朝", "IPAMincho", "IPA明朝",
-                                       "Noto Serif CJK JP", "TakaoMincho"};
-
-bool covers_japanese(FcPattern* font) {
-    FcCharSet* cs = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch) return false;
-    // Hiragana, katakana, a kanji, an ideographic space and the full-width tilde.
-    for (FcChar32 c : {0x3042u, 0x30E2u, 0x5E97u, 0x3000u, 0xFF5Eu})
-        if (!FcCharSetHasChar(cs, c)) return false;
-    return true;
-}
-
-// Asks fontconfig for `query`; returns the file and face index when the match is
-// acceptable (`family` given: the matched family must be it; otherwise any face that
-// covers Japanese).
-bool match(const std::string& query, const char* family, std::string& file, int& index) {
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
-    if (pat == nullptr) return false;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res = FcResultNoMatch;
-    FcPattern* font = FcFontMatch(nullptr, pat, &res);
-    FcPatternDestroy(pat);
-    if (font == nullptr) return false;
-    bool ok = covers_japanese(font);
-    if (ok && family != nullptr) {
-        ok = false;
-        FcChar8* fam = nullptr;
-        for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &fam) == FcResultMatch; ++i)
-            if (FcStrCmpIgnoreCase(fam, reinterpret_cast<const FcChar8*>(family)) == 0) ok = true;
-    }
-    FcChar8* path = nullptr;
-    if (ok && FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch) {
-        file = reinterpret_cast<const char*>(path);
-        index = 0;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-    } else {
-        ok = false;
-    }
-    FcPatternDestroy(font);
-    return ok;
+    return FT_Open_Face(lib, &args, file.index, &lf.face);  // closes the stream itself on failure
 }
 
 }  // namespace
@@ -142,20 +99,15 @@ struct Fonts::Impl {
         if (lib != nullptr) FT_Done_FreeType(lib);
     }
 
-    void open(Face which, const char* const* families, size_t count, const char* generic) {
-        std::string file;
-        int index = 0;
-        bool found = false;
-        for (size_t i = 0; i < count && !found; ++i) found = match(families[i], families[i], file, index);
-        if (!found) found = match(std::string(generic) + ":lang=ja", nullptr, file, index);
-        if (!found)
-            throw StartupError(StartupError::Fatal,
-                               std::string("no Japanese ") + generic +
-                                   " font found (install fonts-ipafont-gothic and fonts-ipafont-mincho)");
+    void open(Face which, const FontFile& file) {
         LoadedFace& lf = faces[int(which)];
-        if (open_face(lib, file, index, lf) != 0)
-            throw StartupError(StartupError::Fatal, "font " + file + ": cannot be opened");
-        lf.file = file;
+        if (lf.face != nullptr) return;
+        const std::string name = file.bytes.empty() ? file.path : "(" + std::to_string(file.bytes.size()) + " bytes)";
+        if (open_face(lib, file, lf) != 0) {
+            lf.face = nullptr;
+            lf.bytes.clear();
+            throw StartupError(StartupError::Fatal, "font " + name + ": cannot be opened");
+        }
         const double asc = lf.face->ascender, desc = -double(lf.face->descender);
         if (asc > 0 && asc + desc > 0) lf.ascent = asc / (asc + desc);
     }
@@ -206,18 +158,14 @@ struct Fonts::Impl {
 Fonts::Fonts() : impl_(std::make_unique<Impl>()) {}
 Fonts::~Fonts() = default;
 
-void Fonts::load() {
-    if (loaded()) return;
-    if (!FcInit()) throw StartupError(StartupError::Fatal, "fontconfig cannot be initialised");
-    if (FT_Init_FreeType(&impl_->lib) != 0)
+void Fonts::load(const FontFile& gothic, const FontFile& mincho) {
+    if (impl_->lib == nullptr && FT_Init_FreeType(&impl_->lib) != 0)
         throw StartupError(StartupError::Fatal, "FreeType cannot be initialised");
-    impl_->open(Face::Gothic, kGothicFamilies, std::size(kGothicFamilies), "monospace");
-    impl_->open(Face::Mincho, kMinchoFamilies, std::size(kMinchoFamilies), "serif");
+    impl_->open(Face::Gothic, gothic);
+    impl_->open(Face::Mincho, mincho);
 }
 
 bool Fonts::loaded() const { return impl_->faces[0].face != nullptr && impl_->faces[1].face != nullptr; }
-
-std::string Fonts::face_file(Face face) const { return impl_->faces[int(face)].file; }
 
 bool Fonts::half_width(char32_t ch) {
     return (ch >= 0x20 && ch < 0x7F) || (ch >= 0xFF61 && ch <= 0xFF9F);

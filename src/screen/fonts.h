@@ -1,15 +1,15 @@
-// Japanese text through FreeType, with the faces found by fontconfig: a fixed-pitch
-// Gothic for the surface and the order labels, and a Mincho for the title logo.
-// Text is laid out on fixed cells: a half-width character (ASCII, half-width kana) is
-// half the pixel size wide, every other character the full pixel size; "\" is drawn
-// as the yen sign in a half-width cell. Rendered glyphs are cached, so a glyph is
-// rasterized once per face, size and boldness.
+// Japanese text through FreeType, from the two face files the front-end found: a
+// fixed-pitch Gothic for the surface and the order labels, and a Mincho for the title
+// logo. Text is laid out on fixed cells: a half-width character (ASCII, half-width kana)
+// is half the pixel size wide, every other character the full pixel size. Rendered
+// glyphs are cached, so a glyph is rasterized once per face, size and boldness.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/palette.h"
 #include "screen/rect.h"
@@ -17,6 +17,14 @@
 namespace mg {
 
 enum class Face { Gothic, Mincho };
+
+// A face's file: its path, or its bytes when they are not empty; `index` picks the face
+// in a collection (.ttc).
+struct FontFile {
+    std::string path;
+    int index = 0;
+    std::vector<uint8_t> bytes;
+};
 
 // A clipping rectangle and the pixels to draw into (row-major, 0x00RRGGBB).
 struct Target {
@@ -33,13 +41,10 @@ public:
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    // Finds and opens the two faces. Throws StartupError when no Japanese face is
-    // installed.
-    void load();
+    // Opens the two faces. Throws StartupError naming the file that cannot be opened.
+    // Loading again keeps the faces already open.
+    void load(const FontFile& gothic, const FontFile& mincho);
     bool loaded() const;
-
-    // The file each face came from (for messages and the README's troubleshooting).
-    std::string face_file(Face face) const;
 
     // Width in pixels of a text on the fixed cells at a pixel size.
     static int text_width(std::u32string_view text, int px_size);

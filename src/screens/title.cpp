@@ -1,5 +1,6 @@
 // The title screen: the zooming logo, the menu of keys, the best net profit of the run
 // and the recipe book that turns a page every five seconds once the logo has grown.
+#include "shell/codes.h"
 #include "shell/form1.h"
 
 namespace mg {
@@ -13,15 +14,6 @@ constexpr int16_t kLogoFullPoints = 72;
 
 constexpr int32_t kZoomInterval = 50;     // ms between zoom steps
 constexpr int32_t kPageInterval = 5000;   // ms between pages of the recipe book
-
-// The value of one recipe character read as a hexadecimal digit. Anything that is not
-// a hex digit (and a character missing from a short recipe) reads as 0.
-uint8_t hex_value(char32_t ch) {
-    if (ch >= U'0' && ch <= U'9') return uint8_t(ch - U'0');
-    if (ch >= U'A' && ch <= U'F') return uint8_t(ch - U'A' + 10);
-    if (ch >= U'a' && ch <= U'f') return uint8_t(ch - U'a' + 10);
-    return 0;
-}
 
 }  // namespace
 
@@ -78,11 +70,11 @@ void Form1::book_page() {
     PicScreen.FontBold = false;
 
     // Each recipe character has its own line; an unused place ("Z") leaves it empty.
-    for (int i = 0; i < 4; ++i) {
-        const char32_t ch = i < int(m.recipe.size()) ? m.recipe[size_t(i)] : U'\0';
+    // Any other character, and one missing from a short recipe, reads as ingredient 0.
+    for (size_t i = 0; i < 4; ++i) {
+        const char32_t ch = i < m.recipe.size() ? m.recipe[i] : U'\0';
         if (ch == U'Z') continue;
-        const Ingredient& ing = st.ingredient[hex_value(ch)];
-        lprint(218, int16_t(281 + 13 * i), U"・" + ing.name);
+        lprint(218, int16_t(281 + 13 * i), U"・" + st.ingredient[hex_value(ch)].name);
     }
 
     st.book_index = uint8_t((st.book_index + 1) % kMenuItems);

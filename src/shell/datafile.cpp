@@ -1,13 +1,12 @@
 #include "shell/datafile.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "shell/codes.h"
 #include "shell/startup_error.h"
 
 namespace mg {
@@ -22,29 +21,6 @@ constexpr int kFieldCount = 1 + 2 * kIngredients + 1 + 3 * kMenuItems;  // 115
 // A menu name scrolls behind three ideographic spaces through a marquee whose move
 // counter is a byte, so its text can hold at most 254 characters.
 constexpr size_t kMaxMenuName = 251;
-
-// Decodes Shift-JIS (code page 932) to Unicode; false when the bytes are not valid.
-bool decode_sjis(std::string_view in, std::u32string& out) {
-    out.clear();
-    if (in.empty()) return true;
-    iconv_t cd = iconv_open("UTF-32LE", "CP932");
-    if (cd == iconv_t(-1)) return false;
-    std::string buf(in.size() * 4 + 8, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t src_left = in.size();
-    char* dst = buf.data();
-    size_t dst_left = buf.size();
-    const size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
-    iconv_close(cd);
-    if (rc == size_t(-1) || src_left != 0) return false;
-    const size_t n = (buf.size() - dst_left) / 4;
-    out.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const auto* p = reinterpret_cast<const unsigned char*>(buf.data() + i * 4);
-        out[i] = char32_t(p[0]) | char32_t(p[1]) << 8 | char32_t(p[2]) << 16 | char32_t(p[3]) << 24;
-    }
-    return true;
-}
 
 // Splits the file into fields: a comma or a line break (CR LF, LF or CR) ends a field,
 // blanks in front of a field are skipped, and a field in double quotes runs to the
@@ -98,6 +74,7 @@ private:
 struct Parser {
     FieldReader reader;
     const std::string& name;
+    SjisDecoder decode;
     int count = 0;  // fields read so far
     int line = 1;
 
@@ -118,7 +95,7 @@ struct Parser {
 
     std::u32string text(const std::string& what) {
         std::u32string out;
-        if (!decode_sjis(raw(what), out)) fail(what + " is not valid Shift-JIS text");
+        if (!decode(raw(what), out)) fail(what + " is not valid Shift-JIS text");
         return out;
     }
 
@@ -136,18 +113,19 @@ struct Parser {
     }
 };
 
-bool hex_digit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F'); }
+// A recipe names ingredients with the digits of a tray code: upper-case only.
+bool tray_digit(char32_t c) { return is_hex_digit(c) && !(c >= U'a' && c <= U'f'); }
 
 }  // namespace
 
-GameData parse_data(std::string_view bytes, const std::string& name) {
-    Parser p{FieldReader(bytes), name};
+GameData parse_data(std::string_view bytes, const std::string& name, SjisDecoder decode) {
+    Parser p{FieldReader(bytes), name, decode};
     GameData d;
 
     std::string_view magic_raw;
     int line = 1;
     std::u32string magic;
-    if (!p.reader.next(magic_raw, line) || !decode_sjis(magic_raw, magic) || magic != kMagic)
+    if (!p.reader.next(magic_raw, line) || !decode(magic_raw, magic) || magic != kMagic)
         throw StartupError(StartupError::WrongDataFile, name + ": not a data file of this game");
     p.count = 1;
 
@@ -165,20 +143,20 @@ GameData parse_data(std::string_view bytes, const std::string& name) {
             p.fail("the name of " + who + " is longer than " + std::to_string(kMaxMenuName) + " characters");
         m.recipe = p.text("the recipe of " + who);
         bool ok = m.recipe.size() == 4;
-        for (char32_t c : m.recipe) ok = ok && (hex_digit(c) || c == U'Z');
+        for (char32_t c : m.recipe) ok = ok && (tray_digit(c) || c == U'Z');
         if (!ok) p.fail("the recipe of " + who + " is not four characters of 0-9, A-F and Z");
         // A tray code is always sorted, so a recipe out of order could never be served.
         if (!std::is_sorted(m.recipe.begin(), m.recipe.end()))
             p.fail("the recipe of " + who + " is not in ascending order with the Z at the end");
         m.parts = p.text("the parts of " + who);
         ok = !m.parts.empty() && m.parts.size() % 2 == 0;
-        for (char32_t c : m.parts) ok = ok && (hex_digit(c) || (c >= U'a' && c <= U'f'));
+        for (char32_t c : m.parts) ok = ok && is_hex_digit(c);
         if (!ok) p.fail("the parts of " + who + " are not pairs of hexadecimal digits");
     }
     return d;
 }
 
-GameData read_data_file(const std::string& path) {
+GameData read_data_file(const std::string& path, SjisDecoder decode) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw StartupError(StartupError::Fatal,
@@ -191,7 +169,7 @@ GameData read_data_file(const std::string& path) {
         throw StartupError(StartupError::Fatal, "data file " + path + ": cannot read the file (" + e.what() + ")");
     }
     if (in.bad()) throw StartupError(StartupError::Fatal, "data file " + path + ": cannot read the file");
-    return parse_data(bytes, "data file " + path);
+    return parse_data(bytes, "data file " + path, decode);
 }
 
 }  // namespace mg

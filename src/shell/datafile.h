@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/platform.h"
 #include "shell/state.h"
 
 namespace mg {
@@ -19,13 +20,13 @@ struct GameData {
     std::array<MenuItem, kMenuItems> menu{};
 };
 
-// Reads the data file at `path`. Throws StartupError: WrongDataFile when the magic
-// text differs, Fatal (with the file, the field's place and the problem) when the file
-// is missing, unreadable, short or holds a malformed field.
-GameData read_data_file(const std::string& path);
+// Reads the data file at `path`, its text decoded with `decode`. Throws StartupError:
+// WrongDataFile when the magic text differs, Fatal (with the file, the field's place and
+// the problem) when the file is missing, unreadable, short or holds a malformed field.
+GameData read_data_file(const std::string& path, SjisDecoder decode);
 
 // The same from the file's bytes; `name` is used in messages.
-GameData parse_data(std::string_view bytes, const std::string& name);
+GameData parse_data(std::string_view bytes, const std::string& name, SjisDecoder decode);
 
 // The text of the wrong-data-file box and its caption.
 extern const char32_t kWrongDataText[];

@@ -16,8 +16,8 @@ double Form1::Rnd() {
     return (u >= 0.0 && u < 1.0) ? u : 0.0;
 }
 
-void Form1::load_fonts() {
-    fonts.load();
+void Form1::load_fonts(const Platform& sys) {
+    fonts.load(sys.gothic, sys.mincho);
     PicScreen.fonts = &fonts;
 }
 

@@ -16,6 +16,7 @@
 #include "screen/sheet.h"
 #include "screen/surface.h"
 #include "shell/host.h"
+#include "shell/platform.h"
 #include "shell/state.h"
 
 namespace mg {
@@ -79,14 +80,15 @@ struct Form1 {
 
     // ---- shell: start-up and key dispatch (shell/form1.cpp) --------------------------
     // Start-up sequence. `dir` is the directory that holds the data file and the
-    // sprite sheets (the executable's own directory). Throws StartupError.
-    void Form_Load(const std::string& dir);
+    // sprite sheets (the executable's own directory); `sys` is what the system gives the
+    // game (its Shift-JIS converter and font files). Throws StartupError.
+    void Form_Load(const std::string& dir, const Platform& sys);
     // Key-down event with a Windows virtual-key code.
     void Form_KeyDown(int16_t KeyCode);
     // Builds cook_grid from its literal.
     void build_cook_grid();
     // Loads the fonts and hands them to the surface (part of start-up; tests call it).
-    void load_fonts();
+    void load_fonts(const Platform& sys);
 
     // ---- the drawing kit (screen/kit.cpp) ----------------------------------------------
     void lprint(int16_t Ix, int16_t Iy, std::u32string_view Lps);
@@ -129,7 +131,8 @@ struct Form1 {
     void seat_step();
     // The end of a seat's pass, settled by its state.
     void settle_seat(uint8_t Csn);
-    // The menu index a seat's customer ordered (the number in its text(1)).
+    // The menu index a seat's customer ordered: the decimal number its text(1) holds,
+    // or 0 when that is anything but the number of a menu item.
     uint8_t ordered_item(uint8_t Csn) const;
 
     // ---- serving and the trash can (shop/counter.cpp) -----------------------------------------

@@ -2,19 +2,14 @@
 // labels, and the title screen.
 #include <chrono>
 
+#include "screen/cells.h"
+#include "shell/codes.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
 
 namespace mg {
 
 namespace {
-
-int hex_value(char32_t c) {
-    if (c >= U'0' && c <= U'9') return int(c - U'0');
-    if (c >= U'A' && c <= U'F') return int(c - U'A') + 10;
-    if (c >= U'a' && c <= U'f') return int(c - U'a') + 10;
-    return 0;
-}
 
 // Every cell the game will copy from the sheets must lie inside them; a sheet too small
 // for its pictures (or a data file naming cells past its edge) is refused by name
@@ -24,29 +19,28 @@ void check_cells(const Sheet& people, const std::string& people_name, const Shee
     require_cell(people, people_name, 0, 0, 192, 64, "the sheet of the cook and the customers");
     require_cell(food, food_name, 256, 0, 32, 128, "the failed dish with its mask");
     for (int i = 0; i < kIngredients; ++i) {
-        const int n = data.ingredient[size_t(i)].icon;
-        require_cell(food, food_name, n % 9 * 32, n / 9 * 32, 32, 32, "the icon of ingredient " + std::to_string(i));
+        const CellPos icon = icon_cell(data.ingredient[size_t(i)].icon);
+        require_cell(food, food_name, icon.x, icon.y, kCell, kCell, "the icon of ingredient " + std::to_string(i));
     }
     for (int k = 0; k < kMenuItems; ++k) {
-        const std::u32string& parts = data.menu[size_t(k)].parts;
-        for (size_t j = 0; j + 1 < parts.size(); j += 2) {
-            const int p = hex_value(parts[j]) * 16 + hex_value(parts[j + 1]);
+        for_each_part(data.menu[size_t(k)].parts, [&](uint8_t p) {
             const std::string what = "part " + std::to_string(p) + " of menu item " + std::to_string(k);
-            require_cell(food, food_name, p % 10 * 32, p / 10 * 32, 32, 32, "the picture of " + what);
-            require_cell(food, food_name, p % 10 * 32, p / 10 * 32 + (p == 22 ? 64 : 96), 32, 32, "the mask of " + what);
-        }
+            const CellPos picture = part_cell(p), mask = part_mask_cell(p);
+            require_cell(food, food_name, picture.x, picture.y, kCell, kCell, "the picture of " + what);
+            require_cell(food, food_name, mask.x, mask.y, kCell, kCell, "the mask of " + what);
+        });
     }
 }
 
 }  // namespace
 
-void Form1::Form_Load(const std::string& dir) {
+void Form1::Form_Load(const std::string& dir, const Platform& sys) {
     // 1. One generator for every random choice, seeded from the time of day.
     rng.seed(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
 
     // 2. The data file; panel_slot starts as the identity while the ingredients are read.
     const std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-    const GameData data = read_data_file(base + kDataFileName);
+    const GameData data = read_data_file(base + kDataFileName, sys.decode_sjis);
     for (int i = 0; i < kIngredients; ++i) st.panel_slot[size_t(i)] = uint8_t(i);
     st.ingredient = data.ingredient;
     st.menu = data.menu;
@@ -55,7 +49,7 @@ void Form1::Form_Load(const std::string& dir) {
     PicGrp[0] = load_sheet(base + kPeopleSheetName);
     PicGrp[1] = load_sheet(base + kIngredientSheetName);
     check_cells(PicGrp[0], base + kPeopleSheetName, PicGrp[1], base + kIngredientSheetName, data);
-    load_fonts();
+    load_fonts(sys);
     ending_glyphs();
 
     // 4. The cook's standing places.

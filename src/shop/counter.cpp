@@ -2,20 +2,13 @@
 // tray, which is recognised as a dish by its code alone; at the trash can he throws the
 // tray's ingredients away one a tick; and while the customer in front of him complains
 // he bows in apology.
+#include "screen/cells.h"
+#include "shell/codes.h"
 #include "shell/form1.h"
 
 namespace mg {
 
 namespace {
-
-constexpr char32_t kEmptyTray[] = U"ZZZZ";
-
-int hex_value(char32_t ch) {
-    if (ch >= U'0' && ch <= U'9') return int(ch - U'0');
-    if (ch >= U'A' && ch <= U'F') return int(ch - U'A') + 10;
-    if (ch >= U'a' && ch <= U'f') return int(ch - U'a') + 10;
-    return 0;
-}
 
 // A masked draw of a 32 x 32 cell of the ingredient sheet: the mask blacks the shape
 // out, the picture is XORed into it.
@@ -25,17 +18,13 @@ void masked_draw(Form1& f, int dx, int dy, int mask_x, int mask_y, int img_x, in
 }
 
 // The parts of a dish, drawn one over the other in list order. Parts 17 and 18 sit
-// 16 pixels lower; part 22 shares the mask of part 12. A trailing odd digit is ignored.
+// 16 pixels lower.
 void draw_dish(Form1& f, const MenuItem& item, int r) {
-    const std::u32string& parts = item.parts;
-    for (size_t k = 0; k + 1 < parts.size(); k += 2) {
-        const int p = hex_value(parts[k]) * 16 + hex_value(parts[k + 1]);
-        const int img_x = (p % 10) * 32;
-        const int img_y = (p / 10) * 32;
-        const int mask_y = img_y + (p == 22 ? 64 : 96);
+    for_each_part(item.parts, [&](uint8_t p) {
+        const CellPos picture = part_cell(p), mask = part_mask_cell(p);
         const int dy = 83 + 80 * r + ((p == 17 || p == 18) ? 16 : 0);
-        masked_draw(f, 236, dy, img_x, mask_y, img_x, img_y);
-    }
+        masked_draw(f, 236, dy, mask.x, mask.y, picture.x, picture.y);
+    });
 }
 
 }  // namespace

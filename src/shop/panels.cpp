@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "screen/cells.h"
 #include "shell/form1.h"
 
 namespace mg {
@@ -55,8 +56,8 @@ void Form1::pick_ingredient(int16_t KeyCode) {
     // Label and icon go into the first free slot.
     const int a = st.tray_count * 43;
     lprint(int16_t(a + 204), 43, std::u32string_view(ing.name).substr(0, 3));
-    PicScreen.BitBlt(a + 205, 5, 32, 32, PicGrp[1], (ing.icon % 9) * 32, (ing.icon / 9) * 32,
-                     Rop::Copy);
+    const CellPos icon = icon_cell(ing.icon);
+    PicScreen.BitBlt(a + 205, 5, kCell, kCell, PicGrp[1], icon.x, icon.y, Rop::Copy);
 
     // Insert the digit in front of the first character not less than it, and drop the
     // last "Z".

@@ -51,9 +51,11 @@ void clear_dish_place(Form1& f, uint8_t s) {
 }  // namespace
 
 uint8_t Form1::ordered_item(uint8_t Csn) const {
+    const std::u32string& text = st.seat[Csn].text[1];
+    if (text.empty()) return 0;
     int k = 0;
-    for (char32_t ch : st.seat[Csn].text[1]) {
-        if (ch < U'0' || ch > U'9') break;
+    for (char32_t ch : text) {
+        if (ch < U'0' || ch > U'9') return 0;
         k = k * 10 + int(ch - U'0');
         if (k >= kMenuItems) return 0;
     }

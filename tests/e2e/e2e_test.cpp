@@ -23,6 +23,7 @@
 #include "screen/surface.h"
 #include "shell/datafile.h"
 #include "xharness.h"
+#include "platform/sdl/native.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -58,7 +59,8 @@ Rgb at(const Shot& s, int x, int y) { return s.at(kArea + x, kArea + y); }
 const mg::Fonts& fonts() {
     static const std::unique_ptr<mg::Fonts> f = [] {
         auto p = std::make_unique<mg::Fonts>();
-        p->load();
+        const mg::Platform sys = mg::native_platform();
+        p->load(sys.gothic, sys.mincho);
         return p;
     }();
     return *f;
@@ -490,7 +492,7 @@ TEST_F(Game, SpaceOpensTheShop) {
 TEST_F(Game, PlayedWithRealKeys) {
     const mg::Sheet people = mg::load_sheet(kGameDir + "/" + mg::kPeopleSheetName);
     const mg::Sheet food = mg::load_sheet(kGameDir + "/" + mg::kIngredientSheetName);
-    const mg::GameData data = mg::read_data_file(kGameDir + "/" + mg::kDataFileName);
+    const mg::GameData data = mg::read_data_file(kGameDir + "/" + mg::kDataFileName, mg::decode_sjis);
     // Whether tray slot k shows the icon of one of the sixteen ingredients.
     auto slot_icon = [&](const Shot& s, int k) {
         for (const auto& ing : data.ingredient)

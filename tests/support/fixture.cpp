@@ -3,6 +3,7 @@
 #include <deque>
 #include <memory>
 
+#include "platform/sdl/native.h"
 #include "screen/png.h"
 
 namespace mg::test {
@@ -45,7 +46,8 @@ Sheet test_sheet(int w, int h) {
 std::unique_ptr<Form1> make_form(Recorder& rec) {
     auto f = std::make_unique<Form1>();
     f->rng.seed(20261213);
-    f->load_fonts();
+    static const Platform sys = native_platform();
+    f->load_fonts(sys);
     const GameData d = test_data();
     f->st.ingredient = d.ingredient;
     f->st.menu = d.menu;

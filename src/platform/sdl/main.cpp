@@ -9,34 +9,33 @@
 #include <memory>
 #include <string>
 
-#include "platform/beep.h"
-#include "platform/dialogs.h"
-#include "platform/video.h"
-#include "shell/countdown.h"
+#include "driver/driver.h"
+#include "platform/sdl/beep.h"
+#include "platform/sdl/dialogs.h"
+#include "platform/sdl/native.h"
+#include "platform/sdl/video.h"
+#include "platform/sdl/vkey.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
 #include "shell/startup_error.h"
-#include "shell/vkey.h"
 
 namespace mg {
 namespace {
 
 constexpr char kFailureCaption[] = "moguriko";
 
-struct Platform {
+struct Frontend {
     Video video;
     Beeper beeper;
-    Countdown title_countdown;
-    Countdown system_countdown;
 };
 
-void shut_down(Platform& p) {
+void shut_down(Frontend& p) {
     p.beeper.close();
     close_video(p.video);
     SDL_Quit();
 }
 
-[[noreturn]] void end_program(Platform& p, int status) {
+[[noreturn]] void end_program(Frontend& p, int status) {
     shut_down(p);
     std::exit(status);
 }
@@ -52,13 +51,13 @@ bool program_dir(std::string& dir) {
 }
 
 // A start-up failure that ends the program before the window is shown.
-[[noreturn]] void fail_start(Platform& p, const std::string& message) {
+[[noreturn]] void fail_start(Frontend& p, const std::string& message) {
     std::fprintf(stderr, "moguriko: %s\n", message.c_str());
     message_box(nullptr, "The game cannot start.\n\n" + message, kFailureCaption, true);
     end_program(p, 1);
 }
 
-void connect_host(Platform& p, Form1& form) {
+void connect_host(Frontend& p, Form1& form) {
     form.host.refresh = [&p, &form] { present(p.video, form); };
     form.host.beep = [&p] { p.beeper.beep(); };
     form.host.message_box = [&p](const std::u32string& text, const std::u32string& caption, bool critical) {
@@ -67,17 +66,18 @@ void connect_host(Platform& p, Form1& form) {
     form.host.quit = [&p] { end_program(p, 0); };
 }
 
-void on_event(Platform& p, Form1& form, const SDL_Event& ev) {
+void on_event(Frontend& p, Driver& driver, const SDL_Event& ev) {
+    Form1& form = driver.form;
     switch (ev.type) {
         case SDL_QUIT:
             end_program(p, 0);
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) end_program(p, 0);
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.video.window_surface = nullptr;  // new pixels
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.video.canvas.target = nullptr;  // new pixels
             if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) repaint(p.video, form);
             break;
         case SDL_KEYDOWN:  // auto-repeat too, as each repeat is a key-down of its own
-            form.Form_KeyDown(virtual_key(ev.key.keysym.sym, (ev.key.keysym.mod & KMOD_NUM) != 0));
+            driver.key(virtual_key(ev.key.keysym.sym, (ev.key.keysym.mod & KMOD_NUM) != 0));
             present(p.video, form);
             break;
         default:
@@ -85,36 +85,22 @@ void on_event(Platform& p, Form1& form, const SDL_Event& ev) {
     }
 }
 
-// Fires the timer whose event is due first, if any is due. Returns whether one fired.
-bool fire_due_timer(Platform& p, Form1& form, uint64_t now) {
-    const uint64_t title_due = p.title_countdown.sync(form.TmrTitle, now);
-    const uint64_t system_due = p.system_countdown.sync(form.TmrSystem, now);
-    if (title_due <= system_due) {
-        if (!p.title_countdown.take(form.TmrTitle, now)) return false;
-        form.TmrTitle_Timer();
-    } else {
-        if (!p.system_countdown.take(form.TmrSystem, now)) return false;
-        form.TmrSystem_Timer();
-    }
-    present(p.video, form);
-    return true;
-}
-
-[[noreturn]] void run(Platform& p, Form1& form) {
+[[noreturn]] void run(Frontend& p, Driver& driver) {
     for (;;) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) on_event(p, form, ev);
+        while (SDL_PollEvent(&ev)) on_event(p, driver, ev);
 
         const uint64_t now = SDL_GetTicks64();
         p.beeper.idle(now);
-        if (fire_due_timer(p, form, now)) continue;
-
+        if (driver.fire_due(now) != Fired::None) {
+            present(p.video, driver.form);
+            continue;
+        }
         // Sleep until the next timer event, the end of a beep or input, whichever is first.
-        const uint64_t next = std::min({p.title_countdown.sync(form.TmrTitle, now),
-                                        p.system_countdown.sync(form.TmrSystem, now), p.beeper.pause_at});
+        const uint64_t next = std::min(driver.next_due(now), p.beeper.pause_at);
         int timeout = -1;
         if (next != Countdown::kNever) timeout = int(std::min<uint64_t>(next - now, 60'000));
-        if (SDL_WaitEventTimeout(&ev, timeout)) on_event(p, form, ev);
+        if (SDL_WaitEventTimeout(&ev, timeout)) on_event(p, driver, ev);
     }
 }
 
@@ -126,8 +112,9 @@ int main(int, char**) {
     ensure_utf8_locale();
     if (!open_display()) return 1;
 
-    Platform p;
+    Frontend p;
     auto form = std::make_unique<Form1>();
+    Driver driver(*form);
     connect_host(p, *form);
 
     std::string error;
@@ -137,7 +124,7 @@ int main(int, char**) {
     if (!program_dir(dir)) fail_start(p, std::string("cannot find the game's own directory: ") + SDL_GetError());
 
     try {
-        form->Form_Load(dir);
+        form->Form_Load(dir, native_platform());
     } catch (const StartupError& e) {
         if (e.kind == StartupError::WrongDataFile) {
             std::fprintf(stderr, "moguriko: %s\n", e.what());
@@ -151,5 +138,5 @@ int main(int, char**) {
 
     show_window(p.video, *form);
     p.beeper.open();
-    run(p, *form);
+    run(p, driver);
 }

@@ -1,4 +1,4 @@
-#include "platform/video.h"
+#include "platform/sdl/video.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(MG_HAVE_XLIB)
 #include <X11/Xlib.h>
@@ -100,7 +100,8 @@ bool open_display() {
 bool create_window(Video& v, std::string& error) {
     SDL_Rect usable{0, 0, kClientW, kClientH};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    v.scale = whole_scale(desktop_scale(), usable);
+    const int k = whole_scale(desktop_scale(), usable);
+    v.canvas.scale = k;
     // The picture is drawn in memory and copied into the window's own pixels. On X11 those
     // are the X server's shared-memory image; left to itself SDL would put an OpenGL
     // texture behind them, which on a display without a GPU costs a software rasterizer
@@ -108,8 +109,8 @@ bool create_window(Video& v, std::string& error) {
     // environment (SDL_FRAMEBUFFER_ACCELERATION) still has the last word.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    v.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientW * v.scale,
-                                kClientH * v.scale, SDL_WINDOW_HIDDEN);
+    v.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientW * k, kClientH * k,
+                                SDL_WINDOW_HIDDEN);
     if (v.window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;
@@ -121,85 +122,98 @@ bool create_window(Video& v, std::string& error) {
     return true;
 }
 
+void report_first_frame() {
+    if (std::getenv("MG_REPORT_FIRST_FRAME") == nullptr) return;
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    std::printf("first-frame %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+    std::fflush(stdout);
+}
+
 void show_window(Video& v, Form1& form) {
     SDL_ShowWindow(v.window);
     SDL_RaiseWindow(v.window);
     v.shown = true;
     repaint(v, form);
-    // For scripts/perf.sh: when the first frame reached the X server.
-    if (std::getenv("MG_REPORT_FIRST_FRAME") != nullptr) {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::printf("first-frame %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
-        std::fflush(stdout);
-    }
+    report_first_frame();
 }
 
 namespace {
 
-// Takes the window's pixels as they are now. When they are laid out like the client area
-// (one window pixel per pixel, 32-bit 0x00RRGGBB, rows without padding) the frame is
-// composed straight into them; otherwise it is composed apart and copied, scaled by whole
-// pixels. Returns false when there is nothing to draw into.
-bool take_window_pixels(Video& v, SDL_Surface* ws) {
-    v.window_surface = ws;
-    v.direct = v.scale == 1 && ws->w == kClientW && ws->h == kClientH && ws->format->format == SDL_PIXELFORMAT_RGB888 &&
-               ws->pitch == int(kClientW * sizeof(Color)) && !SDL_MUSTLOCK(ws);
-    if (v.direct) {
-        v.frame.compose_into(static_cast<Color*>(ws->pixels));
+// Takes new destination pixels: straight into them when they are laid out like the
+// client area, else through the frame's own pixels. Returns false when there is nothing
+// to draw into.
+bool take_target(Canvas& c, SDL_Surface* dest) {
+    c.target = nullptr;
+    c.direct = c.scale == 1 && dest->w == kClientW && dest->h == kClientH &&
+               dest->format->format == SDL_PIXELFORMAT_RGB888 && dest->pitch == int(kClientW * sizeof(Color)) &&
+               !SDL_MUSTLOCK(dest);
+    if (c.direct) {
+        c.frame.compose_into(static_cast<Color*>(dest->pixels));
+        c.target = dest;
         return true;
     }
-    v.frame.compose_into(nullptr);
-    if (v.frame_surface == nullptr) {
-        v.frame.px.resize(size_t(kClientW) * kClientH);  // never reallocated: the surface keeps its address
-        v.frame_surface = SDL_CreateRGBSurfaceWithFormatFrom(v.frame.px.data(), kClientW, kClientH, 32,
+    c.frame.compose_into(nullptr);
+    if (c.frame_surface == nullptr) {
+        c.frame.px.resize(size_t(kClientW) * kClientH);  // never reallocated: the surface keeps its address
+        c.frame_surface = SDL_CreateRGBSurfaceWithFormatFrom(c.frame.px.data(), kClientW, kClientH, 32,
                                                              int(kClientW * sizeof(Color)), SDL_PIXELFORMAT_RGB888);
     }
-    return v.frame_surface != nullptr;
+    if (c.frame_surface == nullptr) return false;
+    c.target = dest;
+    return true;
 }
 
-// Brings the window's pixels up to date with what the surface and the labels hold and
-// sends what changed to the display; with `whole`, sends the whole window.
+// Brings the window's pixels up to date and sends what changed to the display; with
+// `whole`, sends the whole window.
 void update_window(Video& v, Form1& form, bool whole) {
     if (!v.shown) return;  // show_window draws it all
     SDL_Surface* ws = SDL_GetWindowSurface(v.window);
     if (ws == nullptr) return;
-    if (ws != v.window_surface) {  // new pixels (the first time, or after a change of size)
-        if (!take_window_pixels(v, ws)) return;
-        whole = true;
-    }
-    const Region parts = v.frame.update(form);
-    const int k = v.scale;
-    std::array<SDL_Rect, Region::kMax> shown{};
-    int n = 0;
-    for (const Rect& r : parts) {
-        if (!v.direct) {
-            SDL_Rect src{r.x0, r.y0, r.w(), r.h()};
-            SDL_Rect dst{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
-            if (k == 1)
-                SDL_BlitSurface(v.frame_surface, &src, ws, &dst);
-            else
-                SDL_BlitScaled(v.frame_surface, &src, ws, &dst);  // nearest neighbour: crisp pixels
-        }
-        shown[size_t(n++)] = SDL_Rect{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
-    }
+    if (ws != v.canvas.target) whole = true;  // new pixels (the first time, or after a change of size)
+    std::array<SDL_Rect, Region::kMax> changed{};
+    const int n = update_canvas(v.canvas, form, ws, changed);
     if (whole)
         SDL_UpdateWindowSurface(v.window);
     else if (n > 0)
-        SDL_UpdateWindowSurfaceRects(v.window, shown.data(), n);
+        SDL_UpdateWindowSurfaceRects(v.window, changed.data(), n);
 }
 
 }  // namespace
+
+int update_canvas(Canvas& c, Form1& form, SDL_Surface* dest, std::array<SDL_Rect, Region::kMax>& changed) {
+    if (dest != c.target && !take_target(c, dest)) return 0;
+    const Region parts = c.frame.update(form);
+    const int k = c.scale;
+    int n = 0;
+    for (const Rect& r : parts) {
+        if (!c.direct) {
+            SDL_Rect src{r.x0, r.y0, r.w(), r.h()};
+            SDL_Rect dst{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
+            if (k == 1)
+                SDL_BlitSurface(c.frame_surface, &src, dest, &dst);
+            else
+                SDL_BlitScaled(c.frame_surface, &src, dest, &dst);  // nearest neighbour: crisp pixels
+        }
+        changed[size_t(n++)] = SDL_Rect{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
+    }
+    return n;
+}
+
+void free_canvas(Canvas& c) {
+    if (c.frame_surface != nullptr) SDL_FreeSurface(c.frame_surface);
+    c.frame_surface = nullptr;
+    c.target = nullptr;
+    c.frame.compose_into(nullptr);
+}
 
 void present(Video& v, Form1& form) { update_window(v, form, false); }
 
 void repaint(Video& v, Form1& form) { update_window(v, form, true); }
 
 void close_video(Video& v) {
-    if (v.frame_surface != nullptr) SDL_FreeSurface(v.frame_surface);
+    free_canvas(v.canvas);
     if (v.window != nullptr) SDL_DestroyWindow(v.window);
-    v.frame_surface = nullptr;
-    v.window_surface = nullptr;
     v.window = nullptr;
     v.shown = false;
 }

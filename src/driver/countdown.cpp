@@ -1,4 +1,4 @@
-#include "shell/countdown.h"
+#include "driver/countdown.h"
 
 namespace mg {
 

@@ -1,4 +1,4 @@
-#include "platform/beep.h"
+#include "platform/sdl/beep.h"
 
 #include <algorithm>
 #include <cmath>

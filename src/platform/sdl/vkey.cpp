@@ -1,4 +1,4 @@
-#include "shell/vkey.h"
+#include "platform/sdl/vkey.h"
 
 #include <SDL_keycode.h>
 

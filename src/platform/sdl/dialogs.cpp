@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/sdl/dialogs.h"
 
 #include <langinfo.h>
 

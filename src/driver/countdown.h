@@ -1,5 +1,4 @@
-// The countdown of an interval timer on a millisecond clock, kept by the event loop
-// that delivers the timer's events.
+// The countdown of one interval timer on the driver's millisecond clock.
 #pragma once
 
 #include <cstdint>
