@@ -36,8 +36,11 @@ mg_install() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# mg_build: configures (once) and builds everything into build/.
+# mg_build [TARGET...]: configures (once) and builds into build/: the named targets, or
+# everything.
 mg_build() {
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   cmake -S "$MG_ROOT" -B "$MG_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-    cmake --build "$MG_ROOT/build" -j "$(nproc 2>/dev/null || echo 2)"
+    cmake --build "$MG_ROOT/build" -j "$(nproc 2>/dev/null || echo 2)" "${targets[@]}"
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what is missing, builds the game (and nothing else: no tests, tools or
+# benchmarks) and starts it.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 mg_install "${MG_PACKAGES[@]}"
-mg_build
+mg_build moguriko
 exec "$MG_ROOT/build/moguriko"

@@ -53,6 +53,17 @@ std::u32string u32(std::string_view utf8);
 // A game text to UTF-8.
 std::string utf8(std::u32string_view text);
 
+// The game's procedures keep their short parameter names; what they stand for:
+//   Ix, Iy    a point on the surface: x and y of a text's first cell or a panel's corner
+//   Sx, Sy    a panel's size: its far corner lies at (Ix + Sx, Iy + Sy)
+//   Lps       the text to print
+//   Ipn, Sw   an ingredient panel (0 to 3) and a lamp switch (0 off, -1 lit)
+//   Csn       a counter seat (0 to 2)
+//   Am        a customer's reaction (1 thanks to 5 empty-handed cook, see state.h)
+//   Vl        a change of the reputation level
+//   Idd       a change of the waiting line's length
+//   KeyCode   a Windows virtual-key code
+//   X, Y, Z   splus: the fill character's text, the text and the width
 struct Form1 {
     // ---- the shop state record --------------------------------------------------
     ShopState st;

@@ -7,7 +7,7 @@
 namespace mg {
 
 void Form1::Open_prepare() {
-    // 1. The day's fields, in this order.
+    // The day's fields, in this order.
     st.clock_hour = 8;
     st.clock_tick = 149;  // the first tick turns the clock to 09:00
     st.cook_pos[0] = 1;
@@ -21,10 +21,9 @@ void Form1::Open_prepare() {
     st.queue_len = 0;
     st.rep_level = 0;
 
-    // 2.
     PicScreen.Cls();
 
-    // 3. The static shop screen, back to front.
+    // The static shop screen, back to front.
     panelbox(0, 0, 85, 50);  // clock box
     lprint(2, 2, U"時計");
     panelbox(2, 14, 82, 34);  // clock face; the hour goes at (4, 16) from the first tick
@@ -73,17 +72,17 @@ void Form1::Open_prepare() {
     panelbox(496, 195, 89, 13);
     PicScreen.Box(498, 197, 583, 206, kBlack);  // the reputation bar's well
 
-    // 4. The cook's first pose, XORed onto the black aisle.
+    // The cook's first pose, XORed onto the black aisle.
     PicScreen.BitBlt(st.cook_grid[0][1][1], st.cook_grid[1][1][1], 32, 32, PicGrp[0], 32, 32,
                      Rop::Invert);
     refresh();
 
-    // 5-7. Reputation 3, a calm line of five; the empty seats take three of them.
+    // Reputation 3, a calm line of five; the empty seats take three of them.
     reputation(3);
     st.queue_mood.fill(0);
     wTurn(5);
 
-    // 8-9. The system tick takes over; the shop is open only once all is in place.
+    // The system tick takes over; the shop is open only once all is in place.
     TmrTitle.Stop();
     LblTitle.Visible = false;
     TmrSystem.Start();

@@ -20,7 +20,7 @@ Color hour_colour(uint8_t hour) {
 }  // namespace
 
 void Form1::TmrSystem_Timer() {
-    // 1. The clock.
+    // The clock.
     ++st.clock_tick;
     if (st.clock_tick == kTicksPerHour) {
         ++st.clock_hour;
@@ -36,14 +36,14 @@ void Form1::TmrSystem_Timer() {
         if (st.clock_hour == kClosingHour) st.phase = kPhaseClosing;
     }
 
-    // 2. On the hour and at half past.
+    // On the hour and at half past.
     if (st.clock_tick % 75 == 0) half_hour_step();
 
-    // 3. Every 50 ticks, every 30 in a rush hour; not as the day starts.
+    // Every 50 ticks, every 30 in a rush hour; not as the day starts.
     if (st.clock_tick % (50 + 20 * st.rush_hour) == 0 && !(st.clock_hour == 9 && st.clock_tick == 0))
         wCustomer_Mental();
 
-    // 4-6. A walk off the grid is refused with a beep and costs the seats and the
+    // A walk off the grid is refused with a beep and costs the seats and the
     // counter this tick.
     const bool walked = st.cook_action == kDirNone || walk_step();
     if (walked) {
@@ -51,7 +51,7 @@ void Form1::TmrSystem_Timer() {
         counter_step();
     }
 
-    // 7. The end of the day. It runs even after a refused walk, so the results always
+    // The end of the day. It runs even after a refused walk, so the results always
     // appear in the very tick that closed the shop: the tick never runs on under the
     // title screen, and the clock never passes 21:00.
     if (st.phase >= kPhaseClosing) {
