@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <vector>
@@ -44,15 +43,12 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
-// The directory of this program: the data files lie beside it in the build directory.
-inline std::string program_dir() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
-
 // The game as after start-up, on the title screen, with a fixed seed.
 inline std::unique_ptr<mg::Form1> started(uint64_t seed = 42) {
     auto f = std::make_unique<mg::Form1>();
-    f->Form_Load(program_dir(), mg::native_platform());
+    std::string dir;  // the data files lie beside this program in the build directory
+    mg::program_dir(dir);
+    f->Form_Load(dir, mg::native_platform());
     f->rng.seed(seed);
     return f;
 }

@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "driver/driver.h"
 #include "driver/script.h"
 #include "platform/sdl/native.h"
@@ -46,16 +44,6 @@ using namespace mg;
     std::exit(2);
 }
 
-// The directory that holds this program: the data files lie beside it in the build.
-std::string own_dir() {
-    std::vector<char> buf(4096);
-    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return ".";
-    std::string path(buf.data(), size_t(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 bool shot(const Form1& form, const std::string& path) {
     std::vector<Color> px;
     compose_client(form, px);
@@ -66,7 +54,8 @@ bool shot(const Form1& form, const std::string& path) {
 
 int main(int argc, char** argv) {
     std::optional<uint64_t> seed;
-    std::string dir = own_dir();
+    std::string dir;
+    program_dir(dir);
     std::string script;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -16,7 +16,6 @@
 // the state and of the last events), 2 when the game cannot start or the arguments are
 // wrong.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -24,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <limits.h>
 #include <random>
 #include <sstream>
 #include <string>
@@ -85,15 +83,6 @@ Options parse_args(int argc, char** argv) {
         }
     }
     return o;
-}
-
-std::string exe_dir() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string p(buf, size_t(n));
-    const size_t slash = p.rfind('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
 long peak_rss_kb() {
@@ -345,7 +334,9 @@ int Soak::run() {
         event("quit requested (the soak goes on)");
     };
     try {
-        f_.Form_Load(opt_.data.empty() ? exe_dir() : opt_.data, native_platform());
+        std::string dir = opt_.data;
+        if (dir.empty()) program_dir(dir);
+        f_.Form_Load(dir, native_platform());
     } catch (const StartupError& e) {
         std::fprintf(stderr, "soak: the game cannot start: %s\n", e.what());
         return 2;

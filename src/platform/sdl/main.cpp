@@ -40,16 +40,6 @@ void shut_down(Frontend& p) {
     std::exit(status);
 }
 
-// The executable's own directory, where the data file and the sprite sheets lie.
-bool program_dir(std::string& dir) {
-    char* base = SDL_GetBasePath();
-    if (base == nullptr) return false;
-    dir = base;
-    SDL_free(base);
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    return true;
-}
-
 // A start-up failure that ends the program before the window is shown.
 [[noreturn]] void fail_start(Frontend& p, const std::string& message) {
     std::fprintf(stderr, "moguriko: %s\n", message.c_str());

@@ -13,6 +13,10 @@ namespace mg {
 // Shift-JIS (code page 932) to Unicode through the system's converter.
 bool decode_sjis(std::string_view bytes, std::u32string& text);
 
+// The directory that holds the running program, where the data file and the sprite
+// sheets lie. False when the system cannot tell.
+bool program_dir(std::string& dir);
+
 // The Japanese Gothic and Mincho the system has, best first. Throws StartupError when
 // it has none.
 Platform native_platform();
