@@ -76,6 +76,11 @@ TEST(BadInput, CorpusAndRegressionsEndInATableOrAStartupError) {
         {"sheet/palette_index_past_palette.bmp", "not a readable bitmap (a pixel's colour lies outside the palette)"},
         // ... and counts the palette of the old OS/2 format four entries short.
         {"sheet/os2_palette.bmp", "palette pictures in the old OS/2 format are not supported"},
+        // Found by the fuzzer: it reads the compression as a signed number and takes a
+        // "negative" one for none, and pixels that start inside the headers for a
+        // palette of no entries; either way every colour came from that memory.
+        {"sheet/negative_compression.bmp", "not a readable bitmap (unsupported compression 3741384448)"},
+        {"sheet/pixels_inside_headers.bmp", "not a readable bitmap (no palette of 1 to 256 colours before the pixels)"},
     };
     for (const Expect& r : regressions) {
         const std::string bytes = slurp(kFuzz / "regressions" / r.file);
@@ -139,6 +144,7 @@ TEST(BadInput, SheetsOfTheWrongShapeAreRefusedByName) {
         {"gigantic", bmp_header(100000, 100000, 24), "unsupported picture size 100000 x 100000"},
         {"gigantic top-down", bmp_header(64, -100000, 24), "unsupported picture size"},
         {"header size of 20", bmp_header(64, 64, 24, 20), "unsupported BMP header"},
+        {"the 64-byte OS/2 header", bmp_header(64, 64, 24, 64), "unsupported BMP header of 64 bytes"},
     };
     for (const auto& c : cases) {
         const std::string why = sheet_outcome(c.bytes);

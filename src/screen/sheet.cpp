@@ -44,13 +44,15 @@ struct BmpLayout {
 
 // stb_image reads past the end of its data as zeros, and takes a palette index past the
 // palette from memory it never filled: a short file or a stray index would decode to a
-// picture with black or random holes. These checks refuse both before decoding. Kinds
-// the decoder refuses by itself (run-length compression, odd depths) are left to it.
+// picture with black or random holes. These checks refuse such pictures before decoding;
+// what the decoder always refuses (run-length compression, odd depths) is left to it.
 void check_pixels(const unsigned char* b, size_t size, const BmpLayout& bmp, const std::string& name) {
-    const bool uncompressed = bmp.header == 12 || bmp.compression == 0 || bmp.compression == 3;
-    const bool known_depth = bmp.bpp == 1 || bmp.bpp == 4 || bmp.bpp == 8 || bmp.bpp == 16 || bmp.bpp == 24 ||
-                             bmp.bpp == 32;
-    if (!uncompressed || !known_depth) return;
+    if (bmp.compression == 1 || bmp.compression == 2) return;  // run-length
+    // The decoder reads the field as a signed number and takes a "negative" one for no
+    // compression at all.
+    if (bmp.compression != 0 && bmp.compression != 3)
+        unreadable(name, "unsupported compression " + std::to_string(bmp.compression));
+    if (bmp.bpp != 1 && bmp.bpp != 4 && bmp.bpp != 8 && bmp.bpp != 16 && bmp.bpp != 24 && bmp.bpp != 32) return;
     // Every row is padded to a multiple of four bytes.
     const uint64_t stride = (uint64_t(bmp.w) * bmp.bpp + 31) / 32 * 4;
     const uint64_t rows = uint64_t(bmp.h < 0 ? -bmp.h : bmp.h);
@@ -60,9 +62,10 @@ void check_pixels(const unsigned char* b, size_t size, const BmpLayout& bmp, con
     // so the last four colours would come from memory it never filled.
     if (bmp.header == 12) unreadable(name, "palette pictures in the old OS/2 format are not supported");
     // The palette fills the bytes between the headers and the pixels, four bytes an
-    // entry: that is how the decoder counts it. It refuses a count of none or over 256.
+    // entry: that is how the decoder counts it. It refuses none or over 256 entries, but
+    // takes pixels that start inside the headers for a palette of no entries at all.
     const int64_t entries = (int64_t(bmp.offset) - 14 - int64_t(bmp.header)) / 4;
-    if (entries < 1 || entries > 256) return;
+    if (entries < 1 || entries > 256) unreadable(name, "no palette of 1 to 256 colours before the pixels");
     const uint32_t per_byte = 8 / bmp.bpp;
     const uint32_t mask = (1u << bmp.bpp) - 1;
     for (uint64_t y = 0; y < rows; ++y) {
@@ -99,6 +102,10 @@ Sheet decode_sheet(const void* data, size_t size, const std::string& name) {
     }
     if (bmp.w <= 0 || bmp.h == 0 || bmp.w > kMaxSide || bmp.h > kMaxSide || bmp.h < -kMaxSide)
         fail(name, "unsupported picture size " + std::to_string(bmp.w) + " x " + std::to_string(bmp.h));
+    // The info headers the decoder knows: 40 bytes, and 56, 108 and 124 with colour masks
+    // and colour spaces. The checks below read the file as it does.
+    if (bmp.header != 12 && bmp.header != 40 && bmp.header != 56 && bmp.header != 108 && bmp.header != 124)
+        fail(name, "unsupported BMP header of " + std::to_string(bmp.header) + " bytes");
     if (bmp.header >= 40) {
         if (size < 34) unreadable(name, "the file ends inside its header");
         bmp.bpp = le16(b + 28);
