@@ -8,7 +8,7 @@
 #include <iterator>
 #include <memory>
 
-#include "screen/stb_bmp.h"
+#include "screen/stb.h"
 #include "shell/startup_error.h"
 
 namespace mg {

@@ -1,6 +1,7 @@
-// The stb image reader and writer as the game builds them: BMP only, from and to memory.
-// stb_bmp.c compiles their code once; everything else includes this header for the
-// declarations, so both see the same settings.
+// The stb image reader and writer as the game builds them: the reader takes BMP only,
+// from memory (the sprite sheets); the writer writes BMP (the sheet builder) and PNG
+// (screenshots) through a callback. stb.c compiles their code once; everything else
+// includes this header for the declarations, so both see the same settings.
 #pragma once
 
 #define STBI_ONLY_BMP
