@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <fstream>
 #include <unordered_map>
 #include <vector>
 
+#include "shell/files.h"
 #include "shell/startup_error.h"
 
 namespace mg {
@@ -38,14 +39,16 @@ struct LoadedFace {
 // game draws, where a mapping would pull in every page around each glyph it touches
 // (megabytes of a 6 to 8 MB file).
 unsigned long read_font(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
-    auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+    auto* file = static_cast<std::ifstream*>(stream->descriptor.pointer);
     if (count == 0) return offset > stream->size ? 1 : 0;  // a seek: non-zero means failure
-    if (std::fseek(file, long(offset), SEEK_SET) != 0) return 0;
-    return (unsigned long)std::fread(buffer, 1, count, file);
+    file->clear();
+    if (!file->seekg(std::streamoff(offset))) return 0;
+    file->read(reinterpret_cast<char*>(buffer), std::streamsize(count));
+    return (unsigned long)file->gcount();
 }
 
 void close_font(FT_Stream stream) {
-    std::fclose(static_cast<std::FILE*>(stream->descriptor.pointer));
+    delete static_cast<std::ifstream*>(stream->descriptor.pointer);
     stream->descriptor.pointer = nullptr;
 }
 
@@ -55,12 +58,10 @@ FT_Error open_face(FT_Library lib, const FontFile& file, LoadedFace& lf) {
         lf.bytes = file.bytes;
         return FT_New_Memory_Face(lib, lf.bytes.data(), FT_Long(lf.bytes.size()), file.index, &lf.face);
     }
-    std::FILE* f = std::fopen(file.path.c_str(), "rb");
-    if (f == nullptr) return FT_Err_Cannot_Open_Resource;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    auto* f = new std::ifstream(file_path(file.path), std::ios::binary | std::ios::ate);
+    const std::streamoff size = *f ? std::streamoff(f->tellg()) : -1;
     if (size <= 0) {
-        std::fclose(f);
+        delete f;
         return FT_Err_Cannot_Open_Resource;
     }
     lf.stream = FT_StreamRec{};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "screen/stb.h"
+#include "shell/files.h"
 
 namespace mg {
 
@@ -26,7 +27,7 @@ bool write_png(const std::string& path, const Color* px, int w, int h, const uin
         p[2] = uint8_t(blue_of(px[i]));
         if (alpha != nullptr) p[3] = alpha[i];
     }
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(file_path(path), std::ios::binary);
     if (!out) return false;
     const bool ok = stbi_write_png_to_func(append, &out, w, h, int(n), bytes.data(), int(size_t(w) * n)) != 0;
     out.close();

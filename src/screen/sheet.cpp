@@ -1,14 +1,13 @@
 #include "screen/sheet.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "screen/stb.h"
+#include "shell/files.h"
 #include "shell/startup_error.h"
 
 namespace mg {
@@ -130,16 +129,7 @@ Sheet decode_sheet(const void* data, size_t size, const std::string& name) {
 }
 
 Sheet load_sheet(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(path, "cannot open the file (" + std::string(std::strerror(errno)) + ")");
-    std::string bytes;
-    try {
-        // A directory opens but throws at the first read.
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception& e) {
-        fail(path, std::string("cannot read the file (") + e.what() + ")");
-    }
-    if (in.bad()) fail(path, "cannot read the file");
+    const std::string bytes = read_file(path, "sprite sheet");
     return decode_sheet(bytes.data(), bytes.size(), path);
 }
 
@@ -169,7 +159,7 @@ bool save_sheet_bmp(const Sheet& sheet, const std::string& path) {
     // the shipped sheets stay the bytes they were.
     const uint32_t pixel_bytes = uint32_t(bytes.size() - 54);
     for (int i = 0; i < 4; ++i) bytes[size_t(34 + i)] = char(pixel_bytes >> (8 * i));
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(file_path(path), std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     out.close();
     return !out.fail();

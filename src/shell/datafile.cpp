@@ -1,12 +1,10 @@
 #include "shell/datafile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "shell/codes.h"
+#include "shell/files.h"
 #include "shell/startup_error.h"
 
 namespace mg {
@@ -157,18 +155,7 @@ GameData parse_data(std::string_view bytes, const std::string& name, SjisDecoder
 }
 
 GameData read_data_file(const std::string& path, SjisDecoder decode) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw StartupError(StartupError::Fatal,
-                           "data file " + path + ": cannot open the file (" + std::strerror(errno) + ")");
-    std::string bytes;
-    try {
-        // A directory opens but throws at the first read.
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::exception& e) {
-        throw StartupError(StartupError::Fatal, "data file " + path + ": cannot read the file (" + e.what() + ")");
-    }
-    if (in.bad()) throw StartupError(StartupError::Fatal, "data file " + path + ": cannot read the file");
+    const std::string bytes = read_file(path, "data file");
     return parse_data(bytes, "data file " + path, decode);
 }
 

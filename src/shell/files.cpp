@@ -1,0 +1,33 @@
+#include "shell/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "shell/startup_error.h"
+
+namespace mg {
+
+std::filesystem::path file_path(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string read_file(const std::string& path, const std::string& what) {
+    auto fail = [&](const std::string& problem) {
+        throw StartupError(StartupError::Fatal, what + " " + path + ": " + problem);
+    };
+    std::ifstream in(file_path(path), std::ios::binary);
+    if (!in) fail("cannot open the file (" + std::string(std::strerror(errno)) + ")");
+    std::string bytes;
+    try {
+        // A directory opens but throws at the first read.
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        fail(std::string("cannot read the file (") + e.what() + ")");
+    }
+    if (in.bad()) fail("cannot read the file");
+    return bytes;
+}
+
+}  // namespace mg

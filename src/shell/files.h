@@ -1,0 +1,17 @@
+// Reading the game's files. Paths are UTF-8 on every system; on Windows, which takes its
+// paths in UTF-16, they are converted, so a game directory with a Japanese name works.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace mg {
+
+// The path a UTF-8 string names.
+std::filesystem::path file_path(const std::string& utf8);
+
+// The whole of a file. Throws StartupError (Fatal) "<what> <path>: cannot open the file
+// (<reason>)" or "...: cannot read the file" (a directory in place of the file among them).
+std::string read_file(const std::string& path, const std::string& what);
+
+}  // namespace mg
