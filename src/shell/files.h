@@ -10,6 +10,10 @@ namespace mg {
 // The path a UTF-8 string names.
 std::filesystem::path file_path(const std::string& utf8);
 
+// The UTF-8 path of the file `name` in the directory `dir`, joined with the system's own
+// separator, so that messages name it as the system writes it ("" is the current one).
+std::string path_in(const std::string& dir, const std::string& name);
+
 // The whole of a file. Throws StartupError (Fatal) "<what> <path>: cannot open the file
 // (<reason>)" or "...: cannot read the file" (a directory in place of the file among them).
 std::string read_file(const std::string& path, const std::string& what);

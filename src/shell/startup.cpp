@@ -5,6 +5,7 @@
 #include "screen/cells.h"
 #include "shell/codes.h"
 #include "shell/datafile.h"
+#include "shell/files.h"
 #include "shell/form1.h"
 
 namespace mg {
@@ -39,16 +40,16 @@ void Form1::Form_Load(const std::string& dir, const Platform& sys) {
     rng.seed(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
 
     // The data file; panel_slot starts as the identity while the ingredients are read.
-    const std::string base = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-    const GameData data = read_data_file(base + kDataFileName, sys.decode_sjis);
+    const GameData data = read_data_file(path_in(dir, kDataFileName), sys.decode_sjis);
     for (int i = 0; i < kIngredients; ++i) st.panel_slot[size_t(i)] = uint8_t(i);
     st.ingredient = data.ingredient;
     st.menu = data.menu;
 
     // The sprite sheets, and the fonts the surface and the labels draw with.
-    PicGrp[0] = load_sheet(base + kPeopleSheetName);
-    PicGrp[1] = load_sheet(base + kIngredientSheetName);
-    check_cells(PicGrp[0], base + kPeopleSheetName, PicGrp[1], base + kIngredientSheetName, data);
+    const std::string people = path_in(dir, kPeopleSheetName), food = path_in(dir, kIngredientSheetName);
+    PicGrp[0] = load_sheet(people);
+    PicGrp[1] = load_sheet(food);
+    check_cells(PicGrp[0], people, PicGrp[1], food, data);
     load_fonts(sys);
     ending_glyphs();
 
