@@ -19,7 +19,7 @@ MG_THIRDPARTY_DIR=${MG_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/moguriko}/thir
 mg_thirdparty_libraries() {
   case $1 in
     wasm) echo freetype:freetype:libfreetype-dev ;;
-    mingw) echo freetype:freetype:libfreetype-dev SDL2:libsdl2:libsdl2-dev ;;
+    mingw) echo freetype:freetype:libfreetype-dev SDL2:libsdl2:libsdl2-dev GTest:googletest:libgtest-dev ;;
     *) echo "moguriko: unknown target '$1' (wasm or mingw)" >&2; return 1 ;;
   esac
 }
@@ -38,7 +38,7 @@ mg_toolchain() {
         *) export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} ;;
       esac ;;
     mingw)
-      mg_install "${common[@]}" g++-mingw-w64-x86-64 mingw-w64-tools libfreetype-dev libsdl2-dev
+      mg_install "${common[@]}" g++-mingw-w64-x86-64 mingw-w64-tools libfreetype-dev libsdl2-dev libgtest-dev
       export MG_MINGW_TOOLCHAIN ;;
     *) mg_thirdparty_libraries "$1" ;;
   esac
@@ -88,14 +88,15 @@ mg_thirdparty_print() {
 
 # mg_thirdparty_licenses TARGET DIR: copies the licence and copyright files of TARGET's libraries
 # into DIR/<name>/; a distribution of the game must carry them. For mingw that includes MinGW-w64's
-# copyright file, for the winpthreads library that -static links into the .exe.
+# copyright file, for the winpthreads library that -static links into the .exe. A library that only
+# the tests link (GoogleTest) has no licences directory and is left out.
 mg_thirdparty_licenses() {
   local target=$1 dir=$2 var="MG_${1^^}_PREFIX" prefix
   [ -n "${!var:-}" ] || mg_thirdparty "$target"
   mkdir -p "$dir"
   local IFS=';'
   for prefix in ${!var}; do
-    cp -R "$prefix/share/licenses/." "$dir/"
+    [ ! -d "$prefix/share/licenses" ] || cp -R "$prefix/share/licenses/." "$dir/"
   done
   if [ "$target" = mingw ]; then
     mkdir -p "$dir/mingw-w64"
@@ -271,6 +272,12 @@ mg_thirdparty_recipe_SDL2() {
     -DSDL_OFFSCREEN=OFF -DSDL_3DNOW=OFF -DSDL_ALTIVEC=OFF -DSDL_CCACHE=OFF \
     -DSDL2_DISABLE_UNINSTALL=ON
   mg_thirdparty_copy "$2" "$5$4/share/licenses/SDL2" debian/copyright
+}
+
+# GoogleTest without GoogleMock, for the unit tests of the Windows build (run under Wine). Only the
+# tests link it and they are not shipped, so it installs no licences.
+mg_thirdparty_recipe_GTest() {
+  mg_thirdparty_cmake "$@" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
