@@ -1,4 +1,5 @@
-// The beep: a short tone through SDL audio. Without an audio device it stays silent.
+// The beep: a short tone through SDL audio (beep.cpp); without an audio device it stays
+// silent. On Windows the system's own beep (beep_windows.cpp).
 #pragma once
 
 #include <SDL.h>

@@ -9,11 +9,12 @@ namespace mg {
 
 // SDL draws its boxes on X11 with the core fonts of the current locale, which must be
 // UTF-8 for Japanese text. Call before SDL starts: when the user's locale is not UTF-8,
-// the boxes are told to use C.UTF-8.
+// the boxes are told to use C.UTF-8. Windows' boxes take UTF-16 and need nothing.
 void ensure_utf8_locale();
 
 // A modal box with one OK button over `parent` (may be null): the error icon when
-// `critical`, else none. Returns when it is closed.
+// `critical`, else none. Returns when it is closed. SDL's box on Linux
+// (dialogs.cpp), the system's MessageBox on Windows (dialogs_windows.cpp).
 void message_box(SDL_Window* parent, const std::string& text, const std::string& caption, bool critical);
 
 }  // namespace mg

@@ -1,6 +1,8 @@
 // What the operating system under the SDL front-end gives the game: its Shift-JIS
 // converter and the files of its Japanese faces. Linux asks iconv and fontconfig
-// (native_linux.cpp). The tools, benchmarks and tests start the game with these too.
+// (native_linux.cpp, sjis_iconv.cpp), Windows its code page 932 and its font folder
+// (native_windows.cpp, sjis_windows.cpp). The tools, benchmarks and tests start the game
+// with these too.
 #pragma once
 
 #include <string>

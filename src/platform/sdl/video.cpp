@@ -58,11 +58,19 @@ double xft_scale() {
 #endif
 }
 
-// The desktop's scale factor. X11 has no single setting for it, so the largest of the
-// usual ones counts: GDK_SCALE, QT_SCALE_FACTOR and the Xft.dpi resource (192 dpi is a
-// factor of 2). Other video drivers scale windows themselves and count as 1.
+// The desktop's scale factor. Windows gives each monitor's DPI, where 96 is a factor of
+// 1, to a program that declares itself aware of it (the game's manifest does; Windows
+// would otherwise stretch the window itself, blurring it); the window opens on the first
+// display. X11 has no single setting for it, so the largest of the usual ones counts:
+// GDK_SCALE, QT_SCALE_FACTOR and the Xft.dpi resource (192 dpi is a factor of 2). Other
+// video drivers scale windows themselves and count as 1.
 double desktop_scale() {
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return 1;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (std::strcmp(driver, "windows") == 0) {
+        float dpi = 0;
+        return SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 0 ? dpi / 96.0 : 1.0;
+    }
+    if (std::strcmp(driver, "x11") != 0) return 1;
     return std::max({1.0, env_scale("GDK_SCALE"), env_scale("QT_SCALE_FACTOR"), xft_scale()});
 }
 
