@@ -1,7 +1,6 @@
 // The data-file reader: Shift-JIS fields separated by commas or line breaks, the magic
 // text first, 115 fields, and clear failures for files of the wrong kind or shape.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdio>
 #include <fstream>
@@ -11,24 +10,12 @@
 #include "shell/form1.h"
 #include "shell/startup_error.h"
 #include "platform/sdl/native.h"
+#include "support/sjis.h"
 
 namespace mg {
 namespace {
 
-// UTF-8 to Shift-JIS (code page 932).
-std::string sjis(const std::string& utf8_text) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string out(utf8_text.size() * 2 + 4, '\0');
-    char* src = const_cast<char*>(utf8_text.data());
-    size_t src_left = utf8_text.size();
-    char* dst = out.data();
-    size_t dst_left = out.size();
-    const size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
-    iconv_close(cd);
-    EXPECT_NE(rc, size_t(-1));
-    out.resize(out.size() - dst_left);
-    return out;
-}
+using test::sjis;
 
 struct Fields {
     std::vector<std::string> ingredient_lines;  // "name,icon"
