@@ -22,6 +22,7 @@
 #include "screen/sheet.h"
 #include "screen/surface.h"
 #include "shell/datafile.h"
+#include "screen_check.h"
 #include "xharness.h"
 #include "platform/sdl/native.h"
 
@@ -29,6 +30,23 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using e2e::Rgb;
 using e2e::Shot;
+using e2e::area_matches;
+using e2e::at;
+using e2e::hour_figure;
+using e2e::kArea;
+using e2e::kBlack;
+using e2e::kClientH;
+using e2e::kClientW;
+using e2e::kCounterFront;
+using e2e::kCounterTop;
+using e2e::kDarkGrey;
+using e2e::kDarkRed;
+using e2e::kLightBlue;
+using e2e::kLightGrey;
+using e2e::kLightRed;
+using e2e::kWhite;
+using e2e::kYellow;
+using e2e::shows_cell;
 
 namespace {
 
@@ -37,60 +55,6 @@ namespace {
 const std::string kGameExe = std::getenv("MG_E2E_GAME") ? std::getenv("MG_E2E_GAME") : MG_GAME_EXE;
 const std::string kGameDir = MG_GAME_DIR;
 const std::string kWindowName = "モグリコ";
-
-constexpr int kClientW = 656, kClientH = 416;
-constexpr int kArea = 10;  // the drawing area starts at client (10, 10)
-
-constexpr Rgb kBlack = e2e::rgb(0, 0, 0);
-constexpr Rgb kWhite = e2e::rgb(255, 255, 255);
-constexpr Rgb kLightGrey = e2e::rgb(192, 192, 192);
-constexpr Rgb kDarkGrey = e2e::rgb(128, 128, 128);
-constexpr Rgb kDarkRed = e2e::rgb(128, 0, 0);
-constexpr Rgb kLightRed = e2e::rgb(255, 0, 0);
-constexpr Rgb kYellow = e2e::rgb(255, 255, 0);
-constexpr Rgb kLightBlue = e2e::rgb(0, 0, 255);
-constexpr Rgb kCounterTop = e2e::rgb(80, 170, 80);
-constexpr Rgb kCounterFront = e2e::rgb(128, 170, 128);
-
-// A pixel of the drawing area in a screenshot of the client area.
-Rgb at(const Shot& s, int x, int y) { return s.at(kArea + x, kArea + y); }
-
-// The game's fonts, for drawing the texts the screens should show.
-const mg::Fonts& fonts() {
-    static const std::unique_ptr<mg::Fonts> f = [] {
-        auto p = std::make_unique<mg::Fonts>();
-        const mg::Platform sys = mg::native_platform();
-        p->load(sys.gothic, sys.mincho);
-        return p;
-    }();
-    return *f;
-}
-
-// A surface prepared by `draw`, compared with the screenshot over an inclusive box of
-// the drawing area. Reports the first difference.
-template <class Draw>
-::testing::AssertionResult area_matches(const Shot& s, int x0, int y0, int x1, int y1, Draw draw) {
-    mg::Screen expected;
-    expected.fonts = &fonts();
-    draw(expected);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            const Rgb want = expected.Point(x, y);
-            const Rgb got = at(s, x, y);
-            if (want != got)
-                return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << "): shows "
-                                                     << e2e::rgb_text(got) << ", expected " << e2e::rgb_text(want);
-        }
-    return ::testing::AssertionSuccess();
-}
-
-// Whether the 32 x 32 box at (x, y) of the drawing area shows the sheet's cell exactly.
-bool shows_cell(const Shot& s, int x, int y, const mg::Sheet& sheet, int cx, int cy) {
-    for (int j = 0; j < 32; ++j)
-        for (int i = 0; i < 32; ++i)
-            if (at(s, x + i, y + j) != sheet.at(cx + i, cy + j)) return false;
-    return true;
-}
 
 // A raised panel: white top-left corner, dark grey right-hand corners, light grey face.
 ::testing::AssertionResult is_panel(const Shot& s, int x, int y, int w, int h) {
@@ -114,18 +78,6 @@ bool shows_cell(const Shot& s, int x, int y, const mg::Sheet& sheet, int cx, int
                                                  << c.x << ", " << c.y << ") is " << e2e::rgb_text(at(s, c.x, c.y))
                                                  << ", expected " << e2e::rgb_text(c.c);
     return ::testing::AssertionSuccess();
-}
-
-// The clock box's hour figure: two 24-point digits on light grey at (4, 16).
-auto hour_figure(const char32_t* digits, mg::Color colour) {
-    return [digits, colour](mg::Screen& e) {
-        e.Box(4, 16, 35, 47, mg::kLightGrey);
-        e.ForeColor = colour;
-        e.FontSize = 24;
-        e.CurrentX = 4;
-        e.CurrentY = 16;
-        e.Print(digits);
-    };
 }
 
 // The waste count: four cells right-aligned on light grey at (596, 326).
@@ -271,12 +223,7 @@ TEST_F(Game, StartsWithTheTitleScreen) {
     EXPECT_NEAR((left + right) / 2.0, 320.0, 8.0);
 
     // The best net profit of the run: three blanks, -99 and the yen unit, in light red.
-    EXPECT_TRUE(area_matches(grown, 344, 189, 391, 200, [](mg::Screen& e) {
-        e.ForeColor = mg::kLightRed;
-        e.CurrentX = 344;
-        e.CurrentY = 189;
-        e.Print(U"   -99円");
-    }));
+    EXPECT_TRUE(area_matches(grown, 344, 189, 391, 200, e2e::title_best_sales));
     EXPECT_TRUE(game.ended() == false) << "the game ended on its own: " << game.log();
 }
 
@@ -611,14 +558,8 @@ TEST_F(Game, InstalledTreeIsADesktopGame) {
     ASSERT_NE(w, 0u);
     std::this_thread::sleep_for(300ms);
     Shot s;
-    EXPECT_TRUE(until(w, 2s, [](const Shot& s) {
-        return area_matches(s, 344, 189, 391, 200, [](mg::Screen& e) {
-            e.ForeColor = mg::kLightRed;
-            e.CurrentX = 344;
-            e.CurrentY = 189;
-            e.Print(U"   -99円");
-        });
-    }, s, "installed"));
+    EXPECT_TRUE(until(w, 2s, [](const Shot& s) { return area_matches(s, 344, 189, 391, 200, e2e::title_best_sales); },
+                      s, "installed"));
     x->key(w, XK_Escape);
     const Window box = x->wait_window("休暇", 3s);
     ASSERT_NE(box, 0u);
