@@ -3,7 +3,8 @@
 #   1. the whole CTest suite (unit, end-to-end in a virtual X server, soak) in build/;
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
 #      build-asan/ (scripts/sanitize.sh);
-#   3. a 30-second run of each fuzz target (scripts/fuzz.sh).
+#   3. a 30-second run of each fuzz target (scripts/fuzz.sh);
+#   4. the Windows build and its tests under Wine (scripts/windows.sh --test).
 # With arguments, only step 1 runs and the arguments go to ctest (for example -L unit,
 # or -R Compose).
 set -euo pipefail
@@ -23,6 +24,8 @@ status=0
 ctest --test-dir "$MG_ROOT/build" --output-on-failure --timeout 120 -j2 || status=1
 "$MG_ROOT/scripts/sanitize.sh" --timeout 240 || status=1
 "$MG_ROOT/scripts/fuzz.sh" 30 || status=1
+# The Windows build, cross-compiled, and its tests under Wine (CTest label windows).
+"$MG_ROOT/scripts/windows.sh" --test || status=1
 if [ $status -ne 0 ]; then
   echo "moguriko: some tests failed (see above)" >&2
 fi
