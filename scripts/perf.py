@@ -25,7 +25,15 @@ the 10 ms clock ticks of utime and stime.
 Start-up is also measured alone, --startups more times for each program, since it is
 short and the figure most disturbed by other work on the machine.
 
-Usage: perf.py [--runs N] [--duration S] [--settle S] [--startups N] [--build DIR]
+With --wine DIR the same is measured for the Windows build in DIR (moguriko.exe and
+floor.exe, built the same way) under Wine, in a prefix of its own (DIR/wine/perf) whose
+server is kept running throughout, as Windows' own services are. Wine's performance
+counter, which the Windows programs' CLOCK_MONOTONIC reads, runs on CLOCK_MONOTONIC_RAW,
+so start-up is timed on that clock. Wine's own processes of the prefix (its server, the
+desktop, the services) are measured beside the program: their CPU time over the same
+windows and their resident memory at the end.
+
+Usage: perf.py [--runs N] [--duration S] [--settle S] [--startups N] [--build DIR | --wine DIR]
 """
 import argparse
 import os
@@ -61,12 +69,56 @@ def sched_cpu(pid):
     return total / 1e9
 
 
-def vm_hwm_kib(pid):
+def status_kib(pid, field):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
+
+
+def vm_hwm_kib(pid):
+    return status_kib(pid, "VmHWM")
+
+
+def wine_processes(prefix, but):
+    """The processes that run in a Wine prefix (the server, the desktop, the services),
+    apart from the program `but`: those whose environment names the prefix."""
+    mark = f"WINEPREFIX={prefix}".encode()
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == but:
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if mark in f.read().split(b"\0"):
+                    pids.append(int(entry))
+        except OSError:
+            pass
+    return pids
+
+
+class ManyCpu:
+    """CPU use of a group of processes over a wall-clock window (those alive at both ends)."""
+
+    def __init__(self, pids):
+        self.t = time.monotonic()
+        self.start = {}
+        for pid in pids:
+            try:
+                self.start[pid] = stat_cpu(pid)
+            except OSError:
+                pass
+
+    def percent(self):
+        dt = time.monotonic() - self.t
+        used = 0
+        for pid, t in self.start.items():
+            try:
+                used += stat_cpu(pid) - t
+            except OSError:
+                pass
+        return 100 * used / dt
 
 
 class Cpu:
@@ -122,8 +174,10 @@ def takes_connection(display):
 
 
 def press_space(pid, env):
-    """Focuses the program's window and types Space through XTest."""
-    out = subprocess.run(["xdotool", "search", "--sync", "--pid", str(pid)], env=env, capture_output=True,
+    """Focuses the program's window and types Space through XTest. Under Wine the window
+    is found by its name (the game's and the floor's are the same, and one runs at a time)."""
+    by = ["--name", "^モグリコ$"] if "WINEPREFIX" in env else ["--pid", str(pid)]
+    out = subprocess.run(["xdotool", "search", "--sync"] + by, env=env, capture_output=True,
                          text=True, timeout=10).stdout.split()
     if not out:
         sys.exit(f"perf: no window of process {pid}")
@@ -138,9 +192,11 @@ def launch(argv, env):
     """Starts a program and waits for its first frame; returns the process and the
     milliseconds from just before exec to that frame."""
     env = dict(env, MG_REPORT_FIRST_FRAME="1")
-    t0 = time.monotonic_ns()
+    wine = argv[0] == "wine"
+    t0 = time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW) if wine else time.monotonic_ns()
     errors = tempfile.TemporaryFile()
-    p = subprocess.Popen(argv, cwd=os.path.dirname(argv[0]), env=env, stdout=subprocess.PIPE, stderr=errors)
+    p = subprocess.Popen(argv, cwd=os.path.dirname(argv[1] if wine else argv[0]), env=env, stdout=subprocess.PIPE,
+                         stderr=errors)
     ready, _, _ = select.select([p.stdout], [], [], 20)
     line = p.stdout.readline().decode() if ready else ""
     if not line.startswith("first-frame "):
@@ -162,25 +218,28 @@ def stop(p):
 
 def one_run(argv, env, xvfb_pid, args):
     p, startup_ms = launch(argv, env)
+    prefix = env.get("WINEPREFIX")
     try:
         time.sleep(args.settle)
-        cpu, xcpu = Cpu(p.pid), Cpu(xvfb_pid)
+        wine = wine_processes(prefix, p.pid) if prefix else []
+        cpu, xcpu, wcpu = Cpu(p.pid), Cpu(xvfb_pid), ManyCpu(wine)
         time.sleep(args.duration)
-        title, xtitle = cpu.percent(), xcpu.percent()
+        title, xtitle, wtitle = cpu.percent(), xcpu.percent(), wcpu.percent()
 
         press_space(p.pid, env)
         time.sleep(1)
-        cpu, xcpu = Cpu(p.pid), Cpu(xvfb_pid)
+        cpu, xcpu, wcpu = Cpu(p.pid), Cpu(xvfb_pid), ManyCpu(wine)
         time.sleep(args.duration)
-        day, xday = cpu.percent(), xcpu.percent()
+        day, xday, wday = cpu.percent(), xcpu.percent(), wcpu.percent()
         hwm = vm_hwm_kib(p.pid)
+        wine_rss = sum(status_kib(pid, "VmRSS") for pid in wine_processes(prefix, p.pid)) if prefix else 0
     finally:
         stop(p)
     return {
         "startup": startup_ms,
-        "title": title[0], "title_ns": title[1], "xtitle": xtitle[0],
-        "day": day[0], "day_ns": day[1], "xday": xday[0],
-        "hwm": hwm / 1024,
+        "title": title[0], "title_ns": title[1], "xtitle": xtitle[0], "wtitle": wtitle,
+        "day": day[0], "day_ns": day[1], "xday": xday[0], "wday": wday,
+        "hwm": hwm / 1024, "wine_rss": wine_rss / 1024,
     }
 
 
@@ -191,19 +250,34 @@ def main():
     ap.add_argument("--settle", type=float, default=3)
     ap.add_argument("--startups", type=int, default=15)
     ap.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
+    ap.add_argument("--wine", metavar="DIR", help="the Windows build's directory, to measure it under Wine")
     args = ap.parse_args()
-    build = os.path.abspath(args.build)
+    if args.wine:
+        build = os.path.abspath(args.wine)
+        run, exe = ["wine"], ".exe"
+    else:
+        build = os.path.abspath(args.build)
+        run, exe = [], ""
     programs = {
-        "game": [os.path.join(build, "moguriko")],
-        "floor": [os.path.join(build, "floor")],
-        "floor10": [os.path.join(build, "floor"), "--tick", "100"],
+        "game": run + [os.path.join(build, "moguriko" + exe)],
+        "floor": run + [os.path.join(build, "floor" + exe)],
+        "floor10": run + [os.path.join(build, "floor" + exe), "--tick", "100"],
     }
     for argv in programs.values():
-        if not os.access(argv[0], os.X_OK):
-            sys.exit(f"perf: {argv[0]} is missing; build first")
+        if not os.access(argv[len(run)], os.R_OK if run else os.X_OK):
+            sys.exit(f"perf: {argv[len(run)]} is missing; build first")
 
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11")
+    if args.wine:
+        # The Windows programs pick Windows' own video driver; Japanese as the players have it.
+        del env["SDL_VIDEODRIVER"]
+        env.update(WINEPREFIX=os.path.join(build, "wine", "perf"), WINEDEBUG="-all",
+                   WINEDLLOVERRIDES="mscoree,mshtml=", LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+        os.makedirs(env["WINEPREFIX"], exist_ok=True)
+        subprocess.run(["wineboot", "-u"], env=env, check=True, capture_output=True, timeout=300)
+        subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=300)
+        subprocess.run(["wineserver", "-p"], env=env, check=True, timeout=60)
     results = {name: [] for name in programs}
     startups = {name: [] for name in programs}
 
@@ -243,9 +317,12 @@ def main():
                 results[name].append(r)
                 print(f"run {i + 1}/{args.runs} {name:7}: start-up {r['startup']:6.1f} ms, "
                       f"title {r['title']:5.2f}% ({r['title_ns']:.3f}%), day {r['day']:5.2f}% ({r['day_ns']:.3f}%), "
-                      f"X server {r['xtitle']:.2f}% / {r['xday']:.2f}%, peak {r['hwm']:.1f} MiB",
+                      f"X server {r['xtitle']:.2f}% / {r['xday']:.2f}%, peak {r['hwm']:.1f} MiB"
+                      + (f", Wine {r['wtitle']:.2f}% / {r['wday']:.2f}%, {r['wine_rss']:.1f} MiB" if args.wine else ""),
                       file=sys.stderr, flush=True)
     finally:
+        if args.wine:
+            subprocess.run(["wineserver", "-k"], env=env, timeout=60)
         xvfb.terminate()
         xvfb.wait()
 
@@ -278,6 +355,15 @@ def main():
         ("peak resident memory (MiB)", "hwm", "{:.1f}", ratio(g["hwm"], f["hwm"]), ratio(g["hwm"], t["hwm"]),
          "within 2x of the floor: " + verdict(g["hwm"] <= 2 * f["hwm"])),
     ]
+    if args.wine:
+        rows += [
+            ("Wine's processes CPU, title (%)", "wtitle", "{:.2f}", ratio(g["wtitle"], f["wtitle"]),
+             ratio(g["wtitle"], t["wtitle"]), ""),
+            ("Wine's processes CPU, shop day (%)", "wday", "{:.2f}", ratio(g["wday"], f["wday"]),
+             ratio(g["wday"], t["wday"]), ""),
+            ("Wine's processes, resident (MiB)", "wine_rss", "{:.1f}", ratio(g["wine_rss"], f["wine_rss"]),
+             ratio(g["wine_rss"], t["wine_rss"]), ""),
+        ]
     print(f"medians of {args.runs} runs each, {args.duration:g} s windows, start-up of {args.runs + args.startups}; "
           f"floor: a bare window; floor 10 Hz: the same waking every 100 ms")
     print(f"| {'figure':36} | {'game':>7} | {'floor':>7} | {'floor 10 Hz':>11} | {'game/floor':>10} "
