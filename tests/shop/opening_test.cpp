@@ -2,7 +2,7 @@
 // the sales figure.
 #include <algorithm>
 
-#include "shop_support.h"
+#include "support/shop_support.h"
 
 namespace mg::test {
 namespace {

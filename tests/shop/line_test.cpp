@@ -2,7 +2,7 @@
 // and its stale slots, the fed-up leaving, the half-hourly arrivals and the crowd.
 #include <array>
 
-#include "shop_support.h"
+#include "support/shop_support.h"
 
 namespace mg::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "shop_support.h"
+#include "support/shop_support.h"
 
 namespace mg::test {
 namespace {

@@ -3,7 +3,7 @@
 // at on the way.
 #include <algorithm>
 
-#include "shop_support.h"
+#include "support/shop_support.h"
 #include "platform/sdl/native.h"
 
 namespace mg::test {

@@ -1,6 +1,6 @@
 // Seats and customers: seating, the marquee and its passes, the falling price, and how
 // each reaction ends, including the abandonment test.
-#include "shop_support.h"
+#include "support/shop_support.h"
 
 namespace mg::test {
 namespace {

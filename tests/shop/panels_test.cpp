@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "shop_support.h"
+#include "support/shop_support.h"
 
 namespace mg::test {
 namespace {

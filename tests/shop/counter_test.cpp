@@ -1,6 +1,6 @@
 // The counter step: serving (the dish found by the tray code, drawn from its parts,
 // and the customer's answer), the apology animation and the trash can.
-#include "shop_support.h"
+#include "support/shop_support.h"
 
 namespace mg::test {
 namespace {

@@ -1,6 +1,6 @@
 // The cook's walk: the key table, walk lengths and what arriving does, the walking
 // cells, and the refused move.
-#include "shop_support.h"
+#include "support/shop_support.h"
 
 namespace mg::test {
 namespace {
