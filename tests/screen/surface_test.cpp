@@ -1,15 +1,22 @@
-// What keeps presenting cheap without changing what the window shows: the surface's
-// damage, the frame that composes only what changed, and the glyph cache.
+// The drawing surface: boxes, block transfers, text and clearing, each clipped at the
+// edges, and the damage every drawing call reports for the window to show again.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 
-#include "screen/compose.h"
-#include "support/fixture.h"
+#include "support/support.h"
 
 namespace mg {
 namespace {
+
+class Surface : public ::testing::Test {
+protected:
+    test::Game g;
+    std::unique_ptr<Form1>& f = g.f;
+    Screen& s = f->PicScreen;
+
+    int count(int x0, int y0, int x1, int y1, Color c) const { return test::count_color(s, x0, y0, x1, y1, c); }
+};
 
 // The bounding box of the pixels that differ between two pictures of w x h.
 Rect changed(const std::vector<Color>& a, const std::vector<Color>& b, int w, int h) {
@@ -21,59 +28,128 @@ Rect changed(const std::vector<Color>& a, const std::vector<Color>& b, int w, in
     return r;
 }
 
-std::string text(Rect r) {
-    return "[" + std::to_string(r.x0) + ", " + std::to_string(r.y0) + ") - [" + std::to_string(r.x1) + ", " +
-           std::to_string(r.y1) + ")";
+TEST_F(Surface, BoxIncludesBothCornersInAnyOrderAndClips) {
+    s.Box(204, 4, 237, 37, kWhite);
+    EXPECT_EQ(count(203, 3, 238, 38, kWhite), 34 * 34);
+    EXPECT_EQ(s.Point(203, 4), kBlack);
+    EXPECT_EQ(s.Point(238, 37), kBlack);
+    s.Box(20, 20, 10, 10, kYellow);
+    EXPECT_EQ(count(10, 10, 20, 20, kYellow), 121);
+    s.Box(630, 390, 700, 500, kGreen);  // clipped at the edges
+    EXPECT_EQ(count(630, 390, 635, 395, kGreen), 36);
+    s.Box(-5, -10, 100, -1, kGreen);  // entirely outside: nothing
+    EXPECT_EQ(s.Point(0, 0), kBlack);
 }
 
-bool contains(Rect outer, Rect inner) { return inner.empty() || intersect(outer, inner) == inner; }
-
-// Whether every pixel that differs between two client areas lies in the region.
-bool covers(const Region& region, const std::vector<Color>& a, const std::vector<Color>& b) {
-    for (int y = 0; y < kClientH; ++y)
-        for (int x = 0; x < kClientW; ++x) {
-            const size_t i = size_t(y) * kClientW + size_t(x);
-            if (a[i] == b[i]) continue;
-            bool in = false;
-            for (const Rect& r : region) in = in || contains(r, {x, y, x + 1, y + 1});
-            if (!in) return false;
+TEST_F(Surface, BlockTransfersCombineAllTwentyFourBits) {
+    const Sheet& sheet = f->PicGrp[1];
+    s.Box(100, 100, 131, 131, rgb(0x5A, 0xC3, 0x0F));
+    s.BitBlt(100, 100, 32, 32, sheet, 64, 96, Rop::Invert);
+    s.Box(200, 100, 231, 131, rgb(0x5A, 0xC3, 0x0F));
+    s.BitBlt(200, 100, 32, 32, sheet, 64, 96, Rop::And);
+    s.BitBlt(300, 100, 32, 32, sheet, 64, 96, Rop::Invert);  // onto black: a copy
+    s.Box(400, 100, 431, 131, kWhite);
+    s.BitBlt(400, 100, 32, 32, sheet, 64, 96, Rop::Copy);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const Color src = sheet.at(64 + x, 96 + y);
+            ASSERT_EQ(s.Point(100 + x, 100 + y), src ^ rgb(0x5A, 0xC3, 0x0F));
+            ASSERT_EQ(s.Point(200 + x, 100 + y), src & rgb(0x5A, 0xC3, 0x0F));
+            ASSERT_EQ(s.Point(300 + x, 100 + y), src);
+            ASSERT_EQ(s.Point(400 + x, 100 + y), src);
         }
-    return true;
 }
 
-TEST(Region, KeepsFarApartPlacesApartAndJoinsNearOnes) {
-    Region g;
-    g.add({100, 100, 132, 132});          // the cook
-    g.add({381, 92, 438, 107});           // an order label
-    g.add({0, 0, 0, 10});                 // nothing
-    EXPECT_EQ(g.n, 2);
-    g.add({104, 100, 136, 132});          // the cook one step on: joins him
-    g.add({381, 107, 438, 122});          // touching the label: joins it
-    ASSERT_EQ(g.n, 2);
-    EXPECT_EQ(g.rects[0], (Rect{100, 100, 136, 132}));
-    EXPECT_EQ(g.rects[1], (Rect{381, 92, 438, 122}));
-
-    // Full: a ninth place joins the one that grows least, and everything stays covered.
-    Region full;
-    std::vector<Rect> added;
-    for (int i = 0; i < 9; ++i) {
-        added.push_back({i * 70, i * 40, i * 70 + 8, i * 40 + 8});
-        full.add(added.back());
-    }
-    EXPECT_EQ(full.n, Region::kMax);
-    for (const Rect& a : added) {
-        bool in = false;
-        for (const Rect& r : full) in = in || contains(r, a);
-        EXPECT_TRUE(in) << text(a);
-    }
-    EXPECT_EQ(full.rects[7], (Rect{490, 280, 568, 328}));  // the last two together
+TEST_F(Surface, MaskedDrawKeepsTheBackgroundAroundTheShape) {
+    // A mask that is black in a 10 x 10 square and white elsewhere, and a picture that
+    // is red in the same square and black elsewhere.
+    Sheet sheet;
+    sheet.w = 64;
+    sheet.h = 32;
+    sheet.px.assign(64 * 32, kBlack);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool shape = x >= 10 && x < 20 && y >= 10 && y < 20;
+            sheet.px[size_t(y) * 64 + size_t(x)] = shape ? kLightRed : kBlack;
+            sheet.px[size_t(y) * 64 + 32 + size_t(x)] = shape ? kBlack : kWhite;
+        }
+    s.Box(0, 0, 31, 31, kCounterTop);
+    s.BitBlt(0, 0, 32, 32, sheet, 32, 0, Rop::And);
+    s.BitBlt(0, 0, 32, 32, sheet, 0, 0, Rop::Invert);
+    EXPECT_EQ(count(10, 10, 19, 19, kLightRed), 100);
+    EXPECT_EQ(count(0, 0, 31, 31, kCounterTop), 32 * 32 - 100);
 }
 
+TEST_F(Surface, BlockTransferDrawsOnlyWhatLiesInsideSheetAndSurface) {
+    const Sheet& sheet = f->PicGrp[0];  // 192 x 64
+    s.Box(0, 0, 40, 40, kWhite);
+    s.BitBlt(0, 0, 32, 32, sheet, 176, 48, Rop::Copy);  // 16 x 16 of it inside the sheet
+    EXPECT_EQ(s.Point(15, 15), sheet.at(191, 63));
+    EXPECT_EQ(s.Point(16, 15), kWhite);
+    EXPECT_EQ(s.Point(15, 16), kWhite);
+    s.BitBlt(620, 380, 32, 32, sheet, -8, 0, Rop::Copy);
+    EXPECT_EQ(s.Point(620, 380), kBlack);  // that column of the source lies outside
+    EXPECT_EQ(s.Point(628, 380), sheet.at(0, 0));
+    EXPECT_EQ(s.Point(635, 395), sheet.at(7, 15));
+}
 
-TEST(Damage, EachDrawingCallCoversWhatItChangedAndLittleMore) {
-    test::Recorder rec;
-    auto f = test::make_form(rec);
-    Screen& s = f->PicScreen;
+TEST_F(Surface, TextChangesOnlyGlyphPixelsAndNeverErases) {
+    f->panelbox(0, 0, 100, 20);
+    s.ForeColor = kBlack;
+    f->lprint(2, 2, U"8");
+    Screen one = s;
+    f->lprint(2, 2, U"1");
+    int black_after_one = 0, black_after_both = 0, grey_changed = 0;
+    for (int y = 2; y < 14; ++y)
+        for (int x = 2; x < 8; ++x) {
+            black_after_one += one.Point(x, y) == kBlack;
+            black_after_both += s.Point(x, y) == kBlack;
+            // every glyph pixel of "8" stays where "1" did not draw
+            if (one.Point(x, y) == kBlack) {
+                EXPECT_EQ(s.Point(x, y), kBlack);
+            }
+            grey_changed += one.Point(x, y) != kLightGrey && one.Point(x, y) != kBlack;
+        }
+    EXPECT_GT(black_after_one, 5);
+    EXPECT_GT(black_after_both, black_after_one);  // "1" adds pixels that "8" left grey
+    EXPECT_EQ(grey_changed, 0);                    // nothing but glyph or panel pixels
+    EXPECT_EQ(s.Point(9, 8), kLightGrey);          // the cell's neighbour is untouched
+}
+
+TEST_F(Surface, TextKeepsToItsCellsAndAdvancesTheCurrentPoint) {
+    // At 9 points half-width characters take 6 pixels and full-width ones 12.
+    f->lprint(100, 100, U"12円");
+    EXPECT_EQ(s.CurrentX, 100 + 6 + 6 + 12);
+    for (int y = 0; y < Screen::H; ++y)
+        for (int x = 0; x < Screen::W; ++x)
+            if (s.Point(x, y) != kBlack) ADD_FAILURE() << "black text on black changed " << x << "," << y;
+    s.ForeColor = kWhite;
+    f->lprint(100, 100, U"12円");
+    int outside = 0, inside = 0;
+    for (int y = 90; y < 120; ++y)
+        for (int x = 90; x < 140; ++x) {
+            const bool lit = s.Point(x, y) != kBlack;
+            const bool cell = x >= 100 && x < 124 && y >= 100 && y < 112;
+            (cell ? inside : outside) += lit;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
+    // At 24 points a half-width figure cell is 16 x 32: eight of them fill 128 x 32.
+    s.FontSize = 24;
+    f->lprint(0, 200, U"\\1234567");
+    EXPECT_EQ(s.CurrentX, 128);
+}
+
+TEST_F(Surface, ClearBlacksEverythingAndResetsTheCurrentPoint) {
+    s.Box(0, 0, 635, 395, kWhite);
+    f->lprint(50, 60, U"あ");
+    s.Cls();
+    EXPECT_EQ(s.CurrentX, 0);
+    EXPECT_EQ(s.CurrentY, 0);
+    for (Color c : s.px) ASSERT_EQ(c, kBlack);
+}
+
+TEST_F(Surface, EachDrawingCallReportsTheDamageItDidAndLittleMore) {
     struct Case {
         const char* what;
         std::function<void()> draw;
@@ -113,166 +189,12 @@ TEST(Damage, EachDrawingCallCoversWhatItChangedAndLittleMore) {
         EXPECT_LE(damage.n, 1) << c.what;  // one call, one box
         const Rect d = damage.bounds();
         const Rect ch = changed(before, s.px, Screen::W, Screen::H);
-        EXPECT_TRUE(contains(d, ch)) << c.what << ": changed " << text(ch) << " outside the damage " << text(d);
+        EXPECT_TRUE(test::contains(d, ch)) << c.what << ": changed " << test::rect_text(ch) << " outside the damage " << test::rect_text(d);
         if (c.exact)
-            EXPECT_EQ(d, c.bound) << c.what << ": damage " << text(d);
+            EXPECT_EQ(d, c.bound) << c.what << ": damage " << test::rect_text(d);
         else
-            EXPECT_TRUE(contains(c.bound, d) && !d.empty()) << c.what << ": damage " << text(d) << " beyond " << text(c.bound);
+            EXPECT_TRUE(test::contains(c.bound, d) && !d.empty()) << c.what << ": damage " << test::rect_text(d) << " beyond " << test::rect_text(c.bound);
         EXPECT_TRUE(s.take_damage().empty()) << c.what;
-    }
-}
-
-// A run through the title, a shop day with random keys, the results and back, with the
-// frame brought up to date wherever the window would be: at every refresh within a
-// handler and at the end of every handler. After each update the frame must equal the
-// client area composed from scratch, and only the rectangle it returned may have changed.
-TEST(Frame, AlwaysShowsExactlyTheComposedClientArea) {
-    test::Recorder rec;
-    auto f = test::make_form(rec);
-    Frame frame;
-    std::vector<Color> whole, before;
-    int updates = 0, quiet = 0;
-    const auto present = [&] {
-        before = frame.px;
-        const Region parts = frame.update(*f);
-        compose_client(*f, whole);
-        ASSERT_TRUE(frame.px == whole) << "after update " << updates;
-        if (updates == 0) {
-            ASSERT_EQ(parts.n, 1);
-            EXPECT_EQ(parts.rects[0], (Rect{0, 0, kClientW, kClientH}));
-        } else {
-            ASSERT_TRUE(covers(parts, before, frame.px)) << "a change outside " << text(parts.bounds());
-        }
-        quiet += parts.empty();
-        ++updates;
-    };
-    f->host.refresh = present;
-
-    std::mt19937 keys(7);
-    const int16_t key_set[] = {kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeySpace, kKeyLeft, kKeyUp, kKeyRight};
-    f->title_prepare();
-    present();
-    for (int i = 0; i < 30; ++i) {  // the logo grows and the book opens
-        f->TmrTitle_Timer();
-        present();
-        if (HasFatalFailure()) return;
-    }
-    f->Form_KeyDown(kKeySpace);
-    present();
-    for (int t = 0; f->TmrSystem.Enabled && t < 2000; ++t) {
-        f->TmrSystem_Timer();
-        present();
-        if (keys() % 3 == 0) {
-            f->Form_KeyDown(key_set[keys() % std::size(key_set)]);
-            present();
-        }
-        if (HasFatalFailure()) return;
-    }
-    EXPECT_FALSE(f->TmrSystem.Enabled);
-    f->Form_KeyDown(kKeySpace);  // back to the title
-    present();
-    f->TmrTitle_Timer();
-    present();
-    EXPECT_GT(quiet, 0);  // some updates had nothing to do
-    EXPECT_GT(updates - quiet, 1000);
-}
-
-TEST(Frame, ChangesNothingWhenNothingChangedAndRepaintsAMovedLabelAtBothPlaces) {
-    test::Recorder rec;
-    auto f = test::make_form(rec);
-    Frame frame;
-    frame.update(*f);
-    EXPECT_TRUE(frame.update(*f).empty());
-    const auto only = [&](Rect r) {
-        const Region g = frame.update(*f);
-        return g.n == 1 && g.rects[0] == r;
-    };
-
-    OrderLabel& lbl = f->LblOrder[0];
-    lbl.Visible = true;
-    EXPECT_TRUE(only({10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
-    lbl.Caption = U"ＡＢＣＤ";
-    EXPECT_TRUE(only({10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
-    lbl.Top += 100;
-    const Region moved = frame.update(*f);
-    ASSERT_EQ(moved.n, 2);
-    EXPECT_EQ(moved.rects[0], (Rect{10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
-    EXPECT_EQ(moved.rects[1], (Rect{10 + 371, 10 + 182, 10 + 371 + 57, 10 + 182 + 15}));
-    EXPECT_TRUE(frame.update(*f).empty());
-
-    f->PicScreen.Box(0, 0, 3, 3, kWhite);
-    EXPECT_TRUE(only({10, 10, 14, 14}));
-}
-
-TEST(Frame, ComposesIntoPixelsOfItsOwnWhenGivenThem) {
-    test::Recorder rec;
-    auto f = test::make_form(rec);
-    Frame frame;
-    frame.update(*f);
-    std::vector<Color> window(size_t(kClientW) * kClientH, kBlack), whole;
-    frame.compose_into(window.data());
-    f->title_prepare();
-    f->LblTitle.SetFontSize(30);
-    const Region all = frame.update(*f);  // everything, the first time into new pixels
-    ASSERT_EQ(all.n, 1);
-    EXPECT_EQ(all.rects[0], (Rect{0, 0, kClientW, kClientH}));
-    compose_client(*f, whole);
-    EXPECT_TRUE(window == whole);
-    EXPECT_EQ(frame.pixels(), window.data());
-
-    f->lprint(10, 10, U"売上");
-    f->LblTitle.SetFontSize(33);
-    const std::vector<Color> before = frame.px;
-    frame.update(*f);
-    compose_client(*f, whole);
-    EXPECT_TRUE(window == whole);
-    EXPECT_TRUE(frame.px == before);  // its own pixels left alone
-}
-
-TEST(Fonts, AGlyphIsRasterizedOncePerFaceSizeAndBoldness) {
-    test::Recorder rec;
-    auto f = test::make_form(rec);
-    Screen& s = f->PicScreen;
-    const size_t start = f->fonts.rasterized();
-    f->lprint(0, 0, U"売上売上");
-    EXPECT_EQ(f->fonts.rasterized() - start, 2u);
-    f->lprint(0, 20, U"上売");
-    EXPECT_EQ(f->fonts.rasterized() - start, 2u);
-    s.FontSize = 24;
-    f->lprint(0, 40, U"売");
-    EXPECT_EQ(f->fonts.rasterized() - start, 3u);
-    s.FontBold = true;
-    f->lprint(0, 80, U"売売");
-    EXPECT_EQ(f->fonts.rasterized() - start, 4u);
-    f->lprint(0, 120, U"売");
-    EXPECT_EQ(f->fonts.rasterized() - start, 4u);
-}
-
-// The tick that ends a day draws the whole results screen; start-up has rasterized its
-// glyphs already, whatever the verdict and whatever the figures.
-TEST(Fonts, TheResultsScreenFindsEveryGlyphReady) {
-    struct Case {
-        uint8_t phase;
-        int32_t sales;
-        int16_t waste;
-    } cases[] = {
-        {kPhaseClosing, 1234567, 0},  // a big profit
-        {kPhaseClosing, 1890, 1},     // a profit
-        {kPhaseClosing, 500, 3},      // a small profit
-        {kPhaseClosing, -20, 0},      // no takings at all
-        {kPhaseClosing, 100, 39},     // too much waste
-        {kPhaseAbandoned, 980, 2},    // closed early
-    };
-    for (const Case& c : cases) {
-        test::Recorder rec;
-        auto f = test::make_form(rec);
-        f->ending_glyphs();
-        f->st.phase = c.phase;
-        f->st.sales = c.sales;
-        f->st.waste_count = c.waste;
-        const size_t before = f->fonts.rasterized();
-        f->ending();
-        EXPECT_EQ(f->fonts.rasterized(), before) << "sales " << c.sales << ", waste " << c.waste;
     }
 }
 
