@@ -11,8 +11,6 @@ protected:
     test::Game g;
     std::unique_ptr<Form1>& f = g.f;
     Screen& s = f->PicScreen;
-
-    int count(int x0, int y0, int x1, int y1, Color c) const { return test::count_color(s, x0, y0, x1, y1, c); }
 };
 
 TEST(Splus, FillsCutsAndDropsLeadingBlanks) {
@@ -57,8 +55,8 @@ TEST_F(Kit, PanelHasLightTopLeftDarkBottomRightAndGreyFace) {
     EXPECT_EQ(s.Point(85, 50), kDarkGrey);
     EXPECT_EQ(s.Point(40, 50), kDarkGrey);
     EXPECT_EQ(s.Point(85, 25), kDarkGrey);
-    EXPECT_EQ(count(1, 1, 84, 49, kLightGrey), 84 * 49);
-    EXPECT_EQ(count(0, 0, 86, 51, kBlack), 86 + 52);  // only the row and column beyond it
+    EXPECT_EQ(test::count_color(s, 1, 1, 84, 49, kLightGrey), 84 * 49);
+    EXPECT_EQ(test::count_color(s, 0, 0, 86, 51, kBlack), 86 + 52);  // only the row and column beyond it
     EXPECT_EQ(s.CurrentX, 0);
     EXPECT_EQ(s.CurrentY, 50);
 }
@@ -67,7 +65,7 @@ TEST_F(Kit, PanelDrawnAgainWipesItsInside) {
     f->panelbox(10, 10, 40, 20);
     s.Box(20, 15, 30, 20, kLightRed);
     f->panelbox(10, 10, 40, 20);
-    EXPECT_EQ(count(11, 11, 49, 29, kLightGrey), 39 * 19);
+    EXPECT_EQ(test::count_color(s, 11, 11, 49, 29, kLightGrey), 39 * 19);
 }
 
 TEST_F(Kit, LampIsDarkOrLitWithItsOutline) {

@@ -14,8 +14,6 @@ protected:
     test::Game g;
     std::unique_ptr<Form1>& f = g.f;
     Screen& s = f->PicScreen;
-
-    int count(int x0, int y0, int x1, int y1, Color c) const { return test::count_color(s, x0, y0, x1, y1, c); }
 };
 
 // The bounding box of the pixels that differ between two pictures of w x h.
@@ -30,13 +28,13 @@ Rect changed(const std::vector<Color>& a, const std::vector<Color>& b, int w, in
 
 TEST_F(Surface, BoxIncludesBothCornersInAnyOrderAndClips) {
     s.Box(204, 4, 237, 37, kWhite);
-    EXPECT_EQ(count(203, 3, 238, 38, kWhite), 34 * 34);
+    EXPECT_EQ(test::count_color(s, 203, 3, 238, 38, kWhite), 34 * 34);
     EXPECT_EQ(s.Point(203, 4), kBlack);
     EXPECT_EQ(s.Point(238, 37), kBlack);
     s.Box(20, 20, 10, 10, kYellow);
-    EXPECT_EQ(count(10, 10, 20, 20, kYellow), 121);
+    EXPECT_EQ(test::count_color(s, 10, 10, 20, 20, kYellow), 121);
     s.Box(630, 390, 700, 500, kGreen);  // clipped at the edges
-    EXPECT_EQ(count(630, 390, 635, 395, kGreen), 36);
+    EXPECT_EQ(test::count_color(s, 630, 390, 635, 395, kGreen), 36);
     s.Box(-5, -10, 100, -1, kGreen);  // entirely outside: nothing
     EXPECT_EQ(s.Point(0, 0), kBlack);
 }
@@ -76,8 +74,8 @@ TEST_F(Surface, MaskedDrawKeepsTheBackgroundAroundTheShape) {
     s.Box(0, 0, 31, 31, kCounterTop);
     s.BitBlt(0, 0, 32, 32, sheet, 32, 0, Rop::And);
     s.BitBlt(0, 0, 32, 32, sheet, 0, 0, Rop::Invert);
-    EXPECT_EQ(count(10, 10, 19, 19, kLightRed), 100);
-    EXPECT_EQ(count(0, 0, 31, 31, kCounterTop), 32 * 32 - 100);
+    EXPECT_EQ(test::count_color(s, 10, 10, 19, 19, kLightRed), 100);
+    EXPECT_EQ(test::count_color(s, 0, 0, 31, 31, kCounterTop), 32 * 32 - 100);
 }
 
 TEST_F(Surface, BlockTransferDrawsOnlyWhatLiesInsideSheetAndSurface) {
