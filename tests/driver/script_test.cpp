@@ -81,7 +81,26 @@ TEST(Script, IsReadInTheOrderOfItsTicksWithCommentsAndBlanksLeftOut) {
     EXPECT_EQ(events[2].arg, "x.png");
     EXPECT_EQ(events[3].tick, 40u);
     EXPECT_TRUE(parse_script("  # nothing but a comment\n").empty());
-    EXPECT_THROW(parse_script("30:space 31:jump 32:up"), ScriptError);
+}
+
+TEST(Script, SaysWhichEventOfABadScriptIsWrong) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"30:space 31:jump 32:up", "unknown action in 31:jump"},
+        {"30:space # a comment\nup", "not TICK:ACTION: up"},
+        {"30:space,31:up", "unknown action in 30:space,31:up"},  // a comma separates nothing
+        {"30:space\t31 :up", "not TICK:ACTION: 31"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_script(c.script);
+            ADD_FAILURE() << c.script << " was accepted";
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error) << c.script;
+        }
+    }
 }
 
 // Plays a script on a game at its title screen; returns the player when it is done.

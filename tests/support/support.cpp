@@ -1,5 +1,6 @@
 #include "support/support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -28,6 +29,23 @@ bool has_ink(std::u32string_view text) {
     for (char32_t c : text)
         if (c != U' ' && c != U'\u3000') return true;
     return false;
+}
+
+// The synthetic data set (see Game).
+GameData test_data() {
+    GameData d;
+    for (int i = 0; i < kIngredients; ++i) {
+        d.ingredient[size_t(i)].name = U"具材" + two_digits(i);
+        d.ingredient[size_t(i)].icon = uint8_t(i);
+    }
+    for (int k = 0; k < kMenuItems; ++k) {
+        MenuItem& m = d.menu[size_t(k)];
+        m.name = U"料理" + two_digits(k);
+        m.recipe = k < 16 ? std::u32string{hex(k), U'Z', U'Z', U'Z'}
+                          : std::u32string{hex(k - 16), hex(k - 15), U'Z', U'Z'};
+        m.parts = std::u32string{hex(k / 16), hex(k % 16)};
+    }
+    return d;
 }
 
 // The system's faces and Shift-JIS converter, looked up once.
@@ -82,22 +100,6 @@ Game::Game(Data data) : f(data == Synthetic ? synthetic_form() : std::make_uniqu
 void Game::open_shop() {
     f->title_prepare();
     key(kKeySpace);
-}
-
-GameData test_data() {
-    GameData d;
-    for (int i = 0; i < kIngredients; ++i) {
-        d.ingredient[size_t(i)].name = U"具材" + two_digits(i);
-        d.ingredient[size_t(i)].icon = uint8_t(i);
-    }
-    for (int k = 0; k < kMenuItems; ++k) {
-        MenuItem& m = d.menu[size_t(k)];
-        m.name = U"料理" + two_digits(k);
-        m.recipe = k < 16 ? std::u32string{hex(k), U'Z', U'Z', U'Z'}
-                          : std::u32string{hex(k - 16), hex(k - 15), U'Z', U'Z'};
-        m.parts = std::u32string{hex(k / 16), hex(k % 16)};
-    }
-    return d;
 }
 
 Sheet test_sheet(int w, int h) {
@@ -208,12 +210,6 @@ Expected& Expected::text(int x, int y, std::u32string_view text, Color fore, int
     if (has_ink(text) && region_diff(before, s, cells.x0, cells.y0, cells.x1 - 1, cells.y1 - 1) == 0)
         blank_ += " \"" + utf8(text) + "\"";
     drew(cells);
-    return *this;
-}
-
-Expected& Expected::cell(int x, int y, const Sheet& sheet, int sx, int sy, int w, int h) {
-    kit_->PicScreen.BitBlt(x, y, w, h, sheet, sx, sy, Rop::Copy);
-    drew({x, y, x + w, y + h});
     return *this;
 }
 

@@ -36,14 +36,21 @@ struct Recorder {
     std::vector<Box> boxes;
 };
 
-// The game with the driver it runs through, on a virtual clock. With Synthetic data the
-// form is as after start-up but before the title screen is drawn (the surface is black):
-// fonts loaded, the synthetic data set, test sheets of 192 x 64 (people) and 320 x 256
-// (ingredients), the cook's grid built, the order labels placed, best_sales -99 and the
-// timers as designed. With Shipped data it has gone through the real start-up with the
-// repository's data file and sheets, and shows the title screen. Either way Rnd draws from
-// a generator with a fixed seed, the host's hooks count into `rec`, and the farewell's
-// quit ends the driver, as it ends the program.
+// The game with the driver it runs through, on a virtual clock.
+//
+// With Synthetic data the form is as after start-up but before the title screen is drawn
+// (the surface is black): fonts loaded, the synthetic data set, test sheets of 192 x 64
+// (people) and 320 x 256 (ingredients), the cook's grid built, the order labels placed,
+// best_sales -99 and the timers as designed. In the synthetic data set ingredient i is
+// "具材" followed by two digits (icon i); menu item k is "料理" followed by two digits,
+// with the recipe "kZZZ" (k as a hex digit) for k < 16 and "(k-16)(k-15)ZZ" for k >= 16
+// ("01ZZ", "12ZZ", ... "ABZZ"), and the parts list holding the one part k as two hex digits.
+//
+// With Shipped data it has gone through the real start-up with the repository's data file
+// and sheets, and shows the title screen.
+//
+// Either way Rnd draws from a generator with a fixed seed, the host's hooks count into
+// `rec`, and the farewell's quit ends the driver, as it ends the program.
 struct Game {
     enum Data { Synthetic, Shipped };
 
@@ -66,12 +73,6 @@ struct Game {
     // The title screen, then Space: the shop opens as a player opens it.
     void open_shop();
 };
-
-// The synthetic data set: ingredient i is "具材" followed by two digits (icon i); menu item
-// k is "料理" followed by two digits, with the recipe "kZZZ" (k as a hex digit) for k < 16
-// and "(k-16)(k-15)ZZ" for k >= 16 ("01ZZ", "12ZZ", ... "ABZZ"), and the parts list
-// holding the one part k as two hex digits.
-GameData test_data();
 
 // A synthetic sheet of w x h whose every pixel is distinct and not black:
 // rgb(x mod 256, y mod 256, 1 + x div 256 + 2 * (y div 256)).
@@ -136,8 +137,6 @@ public:
     // Text with the top-left corner of its first cell at (x, y).
     Expected& text(int x, int y, std::u32string_view text, Color fore = kBlack, int16_t points = 9,
                    bool bold = false);
-    // A block copy of a sheet's w x h cell at (sx, sy) to (x, y).
-    Expected& cell(int x, int y, const Sheet& sheet, int sx, int sy, int w = kCell, int h = kCell);
 
     // Whether `actual` equals the expected screen over everything drawn above.
     ::testing::AssertionResult shown_by(const Screen& actual) const;
