@@ -107,6 +107,11 @@ public:
 
     // Gives `w` the focus and presses and releases a key (an X keysym) through XTest.
     void key(Window w, unsigned long keysym);
+    // Gives `w` the focus and holds a key down until `done(presses)` holds or `timeout`
+    // passes, then lets it go; `presses` counts the key-downs the window has had meanwhile,
+    // the X server's auto-repeats included. Returns whether `done` held.
+    bool hold(Window w, unsigned long keysym, std::chrono::milliseconds timeout,
+              const std::function<bool(int presses)>& done);
     // What a window manager sends when the close box is clicked.
     void close_window(Window w);
     // Screenshot of the window's own area; empty when it cannot be read.

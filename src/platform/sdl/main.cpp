@@ -29,10 +29,14 @@ struct Frontend {
     Beeper beeper;
 };
 
+// The sound and the window close; SDL itself is left to the end of the process. SDL wakes
+// its event loop with a message to the window through a second connection to the X
+// server, and one still on its way when the window closes comes back as an error about a
+// window that is gone. SDL_Quit would read that error as it closes that connection, and
+// Xlib's default handler would then end the program with status 1 instead of `status`.
 void shut_down(Frontend& p) {
     p.beeper.close();
     close_video(p.video);
-    SDL_Quit();
 }
 
 [[noreturn]] void end_program(Frontend& p, int status) {

@@ -1,30 +1,24 @@
 // The day's results: the figures, the verdict by phase and net profit, the best net
-// profit of the run and what the screen leaves running.
+// profit of the run, what the screen leaves running, and the glyphs it finds ready.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/fixture.h"
-#include "support/text_check.h"
+#include "support/support.h"
 
 namespace mg::test {
 namespace {
 
 class ResultsTest : public ::testing::Test {
 protected:
-    Recorder rec;
-    std::unique_ptr<Form1> f = make_form(rec);
-    Recorder kit_rec;
-    std::unique_ptr<Form1> kit = make_form(kit_rec);  // draws the expected background
+    Game g;
+    std::unique_ptr<Form1>& f = g.f;
 
     // The three empty panels and the rule on black.
-    Screen background() {
-        kit->PicScreen.Cls();
-        kit->panelbox(235, 107, 176, 99);
-        kit->panelbox(228, 100, 84, 14);
-        kit->panelbox(194, 220, 252, 30);
-        kit->PicScreen.Box(237, 186, 409, 186, kBlack);
-        return kit->PicScreen;
+    static Screen background() {
+        Expected e;
+        e.panel(235, 107, 176, 99).panel(228, 100, 84, 14).panel(194, 220, 252, 30).box(237, 186, 409, 186, kBlack);
+        return e.screen();
     }
 
     // A day that ends with these takings and this waste.
@@ -159,9 +153,36 @@ TEST_F(ResultsTest, BestNetProfitAfterEitherEnding) {
         EXPECT_EQ(f->st.best_sales, d.best) << "after takings " << d.sales << ", waste " << d.waste;
     }
     // Back on the title the new best shows in white.
-    f->title_prepare();
-    kit->PicScreen.Cls();
-    EXPECT_TRUE(shows_text(f->PicScreen, kit->PicScreen, 344, 189, u32("  1000円"), kWhite));
+    g.key(kKeySpace);
+    EXPECT_TRUE(Expected().text(344, 189, u32("  1000円"), kWhite).shown_by(f->PicScreen));
+}
+
+// The tick that ends a day draws the whole results screen; start-up has rasterized its
+// glyphs already, whatever the verdict and whatever the figures.
+TEST(Results, FindEveryGlyphReady) {
+    struct Case {
+        uint8_t phase;
+        int32_t sales;
+        int16_t waste;
+    } cases[] = {
+        {kPhaseClosing, 1234567, 0},  // a big profit
+        {kPhaseClosing, 1890, 1},     // a profit
+        {kPhaseClosing, 500, 3},      // a small profit
+        {kPhaseClosing, -20, 0},      // no takings at all
+        {kPhaseClosing, 100, 39},     // too much waste
+        {kPhaseAbandoned, 980, 2},    // closed early
+    };
+    for (const Case& c : cases) {
+        Game g;
+        Form1& f = *g.f;
+        f.ending_glyphs();
+        f.st.phase = c.phase;
+        f.st.sales = c.sales;
+        f.st.waste_count = c.waste;
+        const size_t before = f.fonts.rasterized();
+        f.ending();
+        EXPECT_EQ(f.fonts.rasterized(), before) << "sales " << c.sales << ", waste " << c.waste;
+    }
 }
 
 }  // namespace

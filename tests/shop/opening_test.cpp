@@ -2,29 +2,29 @@
 // the sales figure.
 #include <algorithm>
 
-#include "shop_support.h"
+#include "support/support.h"
 
 namespace mg::test {
 namespace {
 
 TEST(ShopOpening, ResetsTheDayAndHandsOverToTheSystemTick) {
-    Recorder rec;
-    auto f = make_form(rec);
+    Game g;
+    Form1& f = *g.f;
     // Leftovers of an earlier day that the opening must clear.
-    f->st.sales = 1234;
-    f->st.waste_count = 7;
-    f->st.tray_code = U"12ZZ";
-    f->st.tray_count = 2;
-    f->st.counter_mode = 2;
-    f->st.cook_action = kDirLeft;
-    f->st.queue_mood.fill(9);
-    f->st.queue_len = 6;
-    f->st.rep_level = 5;
-    f->st.best_sales = 700;
-    f->LblTitle.Visible = true;
+    f.st.sales = 1234;
+    f.st.waste_count = 7;
+    f.st.tray_code = U"12ZZ";
+    f.st.tray_count = 2;
+    f.st.counter_mode = 2;
+    f.st.cook_action = kDirLeft;
+    f.st.queue_mood.fill(9);
+    f.st.queue_len = 6;
+    f.st.rep_level = 5;
+    f.st.best_sales = 700;
+    f.LblTitle.Visible = true;
 
-    f->Open_prepare();
-    const ShopState& s = f->st;
+    f.Open_prepare();
+    const ShopState& s = f.st;
     EXPECT_EQ(s.phase, kPhaseOpen);
     EXPECT_EQ(s.clock_hour, 8);
     EXPECT_EQ(s.clock_tick, 149);
@@ -46,21 +46,26 @@ TEST(ShopOpening, ResetsTheDayAndHandsOverToTheSystemTick) {
         EXPECT_EQ(seat.state, 0) << i;
         EXPECT_EQ(seat.price, 500) << i;
         EXPECT_EQ(seat.patience, 4) << i;
-        EXPECT_TRUE(f->LblOrder[size_t(i)].Visible) << i;
-        EXPECT_TRUE(f->LblOrder[size_t(i)].Caption.empty()) << i;
+        EXPECT_TRUE(f.LblOrder[size_t(i)].Visible) << i;
+        EXPECT_TRUE(f.LblOrder[size_t(i)].Caption.empty()) << i;
     }
-    EXPECT_FALSE(f->TmrTitle.Enabled);
-    EXPECT_TRUE(f->TmrSystem.Enabled);
-    EXPECT_EQ(f->TmrSystem.Interval, 100);
-    EXPECT_FALSE(f->LblTitle.Visible);
-    EXPECT_GE(rec.refreshes, 1);  // the cook's first pose is shown at once
-    EXPECT_EQ(rec.beeps, 0);
+    EXPECT_FALSE(f.TmrTitle.Enabled);
+    EXPECT_TRUE(f.TmrSystem.Enabled);
+    EXPECT_EQ(f.TmrSystem.Interval, 100);
+    EXPECT_FALSE(f.LblTitle.Visible);
+    EXPECT_EQ(g.rec.refreshes, 1);  // the cook's first pose is shown at once
+    EXPECT_EQ(g.rec.beeps, 0);
+    // The system tick takes over: its first beat, 100 ms on, strikes nine.
+    g.ticks(1);
+    EXPECT_EQ(s.clock_hour, 9);
+    EXPECT_EQ(s.clock_tick, 0);
 }
 
 TEST(ShopOpening, DrawsTheStaticScreen) {
-    Recorder rec;
-    auto f = open_shop(rec);
-    const Screen& p = f->PicScreen;
+    Game g;
+    g.open_shop();
+    Form1& f = *g.f;
+    const Screen& p = f.PicScreen;
 
     // The counter: top, front and blue base, each at its corners.
     for (auto [x, y] : {std::pair{235, 66}, {268, 299}, {269, 284}, {615, 299}, {250, 150}})
@@ -81,9 +86,9 @@ TEST(ShopOpening, DrawsTheStaticScreen) {
     EXPECT_TRUE(all_of_box(p, 498, 175, 532, 191, kBlack));
 
     // The cook's first pose at column 1, row 1, drawn from his cell as it is.
-    EXPECT_TRUE(shows_cell(p, 167, 165, f->PicGrp[0], 32, 32));
+    EXPECT_TRUE(shows_cell(p, 167, 165, f.PicGrp[0], 32, 32));
     // Three customers at the counter.
-    for (int s = 0; s < 3; ++s) EXPECT_TRUE(shows_cell(p, 273, 83 + 80 * s, f->PicGrp[0], 96, 0)) << s;
+    for (int s = 0; s < 3; ++s) EXPECT_TRUE(shows_cell(p, 273, 83 + 80 * s, f.PicGrp[0], 96, 0)) << s;
 
     // Tray wells black with their 1-pixel rim; lamps off; panels' raised corners.
     for (int k = 0; k < 4; ++k) EXPECT_TRUE(all_of_box(p, 204 + 43 * k, 4, 237 + 43 * k, 37, kBlack)) << k;
@@ -102,49 +107,52 @@ TEST(ShopOpening, DrawsTheStaticScreen) {
     EXPECT_TRUE(all_of_box(p, 436, 60, 490, 139, kBlack));
 
     // Texts: the trash count and the price and patience of each seat.
-    EXPECT_TRUE(shows_text(*f, 596, 326, 631, 337, kLightGrey, U"   0個", 9));
+    EXPECT_TRUE(shows_text(f.PicScreen, kLightGrey, 596, 326, 631, 337, U"   0個"));
     for (int s = 0; s < 3; ++s) {
-        EXPECT_TRUE(shows_text(*f, 373, 100 + 80 * s, 401, 110 + 80 * s, kLightGrey, U"500円", 9)) << s;
-        EXPECT_TRUE(shows_text(*f, 415, 100 + 80 * s, 425, 110 + 80 * s, kLightGrey, U"長", 9)) << s;
+        EXPECT_TRUE(shows_text(f.PicScreen, kLightGrey, 373, 100 + 80 * s, 401, 110 + 80 * s, U"500円")) << s;
+        EXPECT_TRUE(shows_text(f.PicScreen, kLightGrey, 415, 100 + 80 * s, 425, 110 + 80 * s, U"長")) << s;
     }
     // The drawing state is left as every screen expects it.
     EXPECT_EQ(p.ForeColor, kBlack);
     EXPECT_EQ(p.FontSize, 9);
     EXPECT_FALSE(p.FontBold);
 
-    write_client_png(*f, shot_path("shop_opened.png"));
+    write_client_png(f, out_path("shop_opened.png"));
 }
 
 TEST(ShopOpening, SecondDayStartsAfreshWithPanelsShuffledOnward) {
-    Recorder rec;
-    auto f = make_form(rec);
-    f->Open_prepare();
-    const auto first = f->st.panel_slot;
-    ticks(*f, 40);
-    f->st.phase = kPhaseClosing;  // as the day's end leaves it
-    f->TmrSystem.Stop();
-    f->st.sales = 900;
-    f->st.best_sales = 900;
+    Game g;
+    Form1& f = *g.f;
+    g.open_shop();
+    const auto first = f.st.panel_slot;
+    g.ticks(40);
+    f.st.phase = kPhaseClosing;  // as the day's end leaves it
+    f.TmrSystem.Stop();
+    f.st.sales = 900;
+    f.st.best_sales = 900;
     // All draws 0: each place swaps with place 0, which rotates the arrangement by one.
     std::vector<double> zeros(16, 0.0);
-    script_rnd(*f, zeros);
-    f->Open_prepare();
-    EXPECT_EQ(f->st.panel_slot[0], first[15]);
-    for (int k = 1; k < 16; ++k) EXPECT_EQ(f->st.panel_slot[size_t(k)], first[size_t(k - 1)]) << k;
-    EXPECT_EQ(f->st.sales, 0);
-    EXPECT_EQ(f->st.best_sales, 900);
-    EXPECT_EQ(f->st.clock_hour, 8);
-    EXPECT_EQ(f->st.clock_tick, 149);
-    EXPECT_EQ(f->st.phase, kPhaseOpen);
-    EXPECT_EQ(f->st.queue_len, 2);
-    EXPECT_EQ(f->st.rep_level, 3);
+    script_rnd(f, zeros);
+    g.key(kKeySpace);  // back to the title
+    EXPECT_EQ(f.st.phase, kPhaseTitle);
+    g.key(kKeySpace);  // and the next day opens
+    EXPECT_EQ(f.st.panel_slot[0], first[15]);
+    for (int k = 1; k < 16; ++k) EXPECT_EQ(f.st.panel_slot[size_t(k)], first[size_t(k - 1)]) << k;
+    EXPECT_EQ(f.st.sales, 0);
+    EXPECT_EQ(f.st.best_sales, 900);
+    EXPECT_EQ(f.st.clock_hour, 8);
+    EXPECT_EQ(f.st.clock_tick, 149);
+    EXPECT_EQ(f.st.phase, kPhaseOpen);
+    EXPECT_EQ(f.st.queue_len, 2);
+    EXPECT_EQ(f.st.rep_level, 3);
 }
 
 // The sales figure: seven right-aligned cells, the yen sign before the number, a full
 // stop; too long a number loses the yen sign and then its first digits.
 TEST(ShopOpening, SalesFigure) {
-    Recorder rec;
-    auto f = open_shop(rec);
+    Game g;
+    g.open_shop();
+    Form1& f = *g.f;
     const struct {
         int32_t sales;
         std::u32string shown;
@@ -153,10 +161,10 @@ TEST(ShopOpening, SalesFigure) {
         {500, U"   \\500."},   {1234567, U"1234567."},  {12345678, U"2345678."},
     };
     for (const auto& c : cases) {
-        f->st.sales = c.sales;
-        f->proceed();
-        EXPECT_TRUE(shows_text(*f, 505, 16, 632, 47, kLightGrey, c.shown, 24)) << c.sales;
-        EXPECT_EQ(f->PicScreen.FontSize, 9);
+        f.st.sales = c.sales;
+        f.proceed();
+        EXPECT_TRUE(shows_text(f.PicScreen, kLightGrey, 505, 16, 632, 47, c.shown, kBlack, 24)) << c.sales;
+        EXPECT_EQ(f.PicScreen.FontSize, 9);
     }
 }
 

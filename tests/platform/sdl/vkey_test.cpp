@@ -1,9 +1,8 @@
-// The rules the window system's front-end follows: key codes and timer countdowns.
+// Key codes: SDL's key symbols to the Windows virtual-key codes the key dispatch takes.
 #include <gtest/gtest.h>
 
 #include <SDL_keycode.h>
 
-#include "driver/countdown.h"
 #include "platform/sdl/vkey.h"
 
 namespace mg {
@@ -32,39 +31,6 @@ TEST(VirtualKey, TranslatesKeysToWindowsCodes) {
         {0x3042, false, 0},  // a kana key symbol
     };
     for (const Case& c : cases) EXPECT_EQ(virtual_key(c.key, c.num_lock), c.vk) << "SDL key " << c.key;
-}
-
-TEST(Countdown, FiresOnItsBeatAndRestartsOnEveryChange) {
-    Timer t{100, true};
-    Countdown cd;
-    EXPECT_EQ(cd.sync(t, 1000), 1100u);
-    EXPECT_FALSE(cd.take(t, 1099));
-    EXPECT_TRUE(cd.take(t, 1100));
-    EXPECT_FALSE(cd.take(t, 1100));
-    EXPECT_TRUE(cd.take(t, 1203));   // a little late: the beat stays
-    EXPECT_EQ(cd.sync(t, 1203), 1300u);
-
-    t.SetInterval(5000);             // a new interval counts from the change
-    EXPECT_EQ(cd.sync(t, 1250), 6250u);
-    t.Stop();
-    EXPECT_EQ(cd.sync(t, 1260), Countdown::kNever);
-    EXPECT_FALSE(cd.take(t, 999999));
-    t.Start();
-    EXPECT_EQ(cd.sync(t, 2000), 7000u);
-
-    Timer off{0, true};              // a zero interval never fires
-    Countdown cd_off;
-    EXPECT_FALSE(cd_off.take(off, 5000));
-}
-
-TEST(Countdown, LateTimerFiresOnceNotInABurst) {
-    Timer t{100, true};
-    Countdown cd;
-    cd.sync(t, 0);
-    EXPECT_TRUE(cd.take(t, 750));    // seven beats missed
-    EXPECT_FALSE(cd.take(t, 750));
-    EXPECT_FALSE(cd.take(t, 799));
-    EXPECT_TRUE(cd.take(t, 800));    // and then on its beat again
 }
 
 }  // namespace

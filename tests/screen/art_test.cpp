@@ -1,36 +1,16 @@
-// The sprite sheets are built from the text sources in data/art: the shipped BMP files
-// must be exactly what the sources build, and the builder must refuse sources that
-// would give a wrong sheet.
+// The sheet builder: a sheet is built from a palette and art text, each dish part gets
+// its mask, and sources that would give a wrong sheet are refused. (That the shipped
+// sheets are what data/art builds is checked with the rest of the shipped data, in
+// data/shipped_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
 #include "screen/art.h"
-#include "screen/sheet.h"
-#include "support/fixture.h"
 
 namespace mg {
 namespace {
-
-TEST(Art, ShippedSheetsAreWhatTheSourcesBuild) {
-    for (const SheetSource& src : kSheetSources) {
-        SCOPED_TRACE(src.bmp);
-        Sheet built = build_sheet_from_dir(test::data_dir() + "/art", src.source);
-        Sheet shipped = load_sheet(test::data_dir() + "/" + src.bmp);
-        ASSERT_EQ(built.w, shipped.w);
-        ASSERT_EQ(built.h, shipped.h);
-        int differing = 0, first_x = -1, first_y = -1;
-        for (int y = 0; y < built.h; ++y)
-            for (int x = 0; x < built.w; ++x)
-                if (built.at(x, y) != shipped.at(x, y) && differing++ == 0) {
-                    first_x = x;
-                    first_y = y;
-                }
-        EXPECT_EQ(differing, 0) << "first difference at (" << first_x << ", " << first_y
-                                << "): rebuild the sheets with tools/sheetc";
-    }
-}
 
 constexpr char kPalette[] = ". 000000 background\nR ff0000 red\nW ffffff white\n";
 

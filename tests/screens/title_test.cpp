@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/fixture.h"
-#include "support/text_check.h"
+#include "support/support.h"
 
 namespace mg::test {
 namespace {
@@ -19,22 +18,16 @@ std::u32string two_digits(const char* prefix, int n) {
 
 class TitleTest : public ::testing::Test {
 protected:
-    Recorder rec;
-    std::unique_ptr<Form1> f = make_form(rec);
-    Recorder kit_rec;
-    std::unique_ptr<Form1> kit = make_form(kit_rec);  // draws the expected backgrounds
+    Game g;
+    std::unique_ptr<Form1>& f = g.f;
 
     // The two empty panels of a page on black.
-    Screen page_background() {
-        kit->PicScreen.Cls();
-        kit->panelbox(192, 250, 255, 83);
-        kit->panelbox(194, 264, 251, 14);
-        return kit->PicScreen;
+    static Screen page_background() {
+        Expected e;
+        e.panel(192, 250, 255, 83).panel(194, 264, 251, 14);
+        return e.screen();
     }
-    Screen black() {
-        kit->PicScreen.Cls();
-        return kit->PicScreen;
-    }
+    static Screen black() { return Screen(); }
 
     // The logo's centre lies at x = 320 (within a pixel).
     void expect_logo_centred() {
@@ -42,8 +35,9 @@ protected:
             << "size " << f->LblTitle.FontSize << " left " << f->LblTitle.Left << " width "
             << f->LblTitle.Width();
     }
+    // Lets the driver's clock run through n events of the title timer.
     void events(int n) {
-        for (int i = 0; i < n; ++i) f->TmrTitle_Timer();
+        for (int i = 0; i < n; ++i) g.run(uint64_t(f->TmrTitle.Interval));
     }
 };
 
@@ -67,7 +61,7 @@ TEST_F(TitleTest, MenuAndBestProfit) {
         f->PicScreen.Box(0, 0, 635, 395, kDarkRed);  // whatever was on the screen before
         f->TmrTitle.Stop();
         f->st.best_sales = c.best;
-        f->title_prepare();
+        g.key(kKeySpace);  // Space on the results
 
         EXPECT_EQ(f->st.phase, kPhaseTitle);
         EXPECT_EQ(f->st.best_sales, c.best);
@@ -100,7 +94,9 @@ TEST_F(TitleTest, LogoGrowsFor24EventsThenTheFirstPageShowsAtOnce) {
     expect_logo_centred();
 
     for (int k = 1; k <= 23; ++k) {
-        f->TmrTitle_Timer();
+        g.run(49);
+        ASSERT_EQ(f->LblTitle.FontSize, 1 + 3 * (k - 1)) << "an event before its 50 ms";
+        g.run(1);
         ASSERT_EQ(f->LblTitle.FontSize, 1 + 3 * k);
         EXPECT_EQ(f->TmrTitle.Interval, 50);
         EXPECT_EQ(f->LblTitle.Top, 8);
@@ -109,7 +105,7 @@ TEST_F(TitleTest, LogoGrowsFor24EventsThenTheFirstPageShowsAtOnce) {
     EXPECT_EQ(f->PicScreen.Point(192, 250), kBlack) << "no page while the logo grows";
     const uint32_t generation = f->TmrTitle.generation;
 
-    f->TmrTitle_Timer();  // the 24th event passes 72 points
+    g.run(50);  // the 24th event passes 72 points
     EXPECT_EQ(f->LblTitle.FontSize, 73);
     expect_logo_centred();
     EXPECT_EQ(f->TmrTitle.Interval, 5000);
@@ -119,7 +115,9 @@ TEST_F(TitleTest, LogoGrowsFor24EventsThenTheFirstPageShowsAtOnce) {
     const Screen bg = page_background();
     EXPECT_TRUE(shows_text(f->PicScreen, bg, 400, 252, u32("No.00/26"), kBlack));
 
-    f->TmrTitle_Timer();  // from now on the logo keeps its size
+    g.run(4999);  // the next page comes five seconds after the first
+    EXPECT_EQ(f->st.book_index, 1);
+    g.run(1);  // and from now on the logo keeps its size
     EXPECT_EQ(f->LblTitle.FontSize, 73);
     EXPECT_EQ(f->TmrTitle.Interval, 5000);
     EXPECT_EQ(f->st.book_index, 2);
@@ -130,7 +128,7 @@ TEST_F(TitleTest, BookTurnsThroughEveryItemAndWraps) {
     events(23);
     const Screen bg = page_background();
     for (int page = 0; page < 29; ++page) {
-        f->TmrTitle_Timer();
+        events(1);
         const int item = page % 27;
         SCOPED_TRACE(page);
         // The page and its name plate.
@@ -191,11 +189,11 @@ TEST_F(TitleTest, APageWipesThePreviousOne) {
     f->book_page();
     f->book_page();
 
-    kit->PicScreen.Cls();
-    kit->st.menu[1] = f->st.menu[1];
-    kit->st.book_index = 1;
-    kit->book_page();
-    EXPECT_EQ(region_diff(f->PicScreen, kit->PicScreen, 0, 0, 635, 395), 0);
+    Expected e;
+    e.kit().st.menu[1] = f->st.menu[1];
+    e.kit().st.book_index = 1;
+    e.kit().book_page();
+    EXPECT_EQ(region_diff(f->PicScreen, e.screen(), 0, 0, 635, 395), 0);
 }
 
 TEST_F(TitleTest, TimerDoesNothingOutsideTheTitle) {
@@ -233,14 +231,14 @@ TEST_F(TitleTest, EveryTitleRestartsTheZoomAndTheBook) {
         f->TmrTitle.SetInterval(50);
         f->TmrTitle.Start();
 
-        f->title_prepare();
+        g.key(kKeySpace);  // Space on the results
         EXPECT_EQ(f->LblTitle.FontSize, 1);
         EXPECT_TRUE(f->LblTitle.Visible);
         expect_logo_centred();
         EXPECT_EQ(f->TmrTitle.Interval, 50);
         events(23);
         EXPECT_EQ(f->PicScreen.Point(192, 250), kBlack);
-        f->TmrTitle_Timer();
+        events(1);
         EXPECT_TRUE(shows_text(f->PicScreen, page_background(), 400, 252, u32("No.00/26"), kBlack));
     }
 }

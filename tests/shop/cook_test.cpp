@@ -1,6 +1,6 @@
 // The cook's walk: the key table, walk lengths and what arriving does, the walking
 // cells, and the refused move.
-#include "shop_support.h"
+#include "support/support.h"
 
 namespace mg::test {
 namespace {
@@ -31,8 +31,10 @@ TEST(ShopCook, WalkLengthsAndArrival) {
         {1, 1, kDirUp, 1, 0, 10, 0, 32, 32},    {1, 2, kDirDown, 1, 3, 10, 0, 32, 32},
     };
     for (const Walk& w : walks) {
-        Recorder rec;
-        auto f = open_shop(rec);
+        Game g;
+        g.open_shop();
+        auto& f = g.f;
+        const int opened = g.rec.refreshes;
         f->st.cook_pos[0] = w.col;
         f->st.cook_pos[1] = w.row;
         f->st.counter_mode = 0;
@@ -50,7 +52,7 @@ TEST(ShopCook, WalkLengthsAndArrival) {
         const int y = f->st.cook_grid[1][w.to_row][w.to_col];
         SCOPED_TRACE(testing::Message() << "walk from " << int(w.col) << "," << int(w.row) << " dir " << int(w.dir));
         EXPECT_EQ(n, w.ticks);
-        EXPECT_EQ(rec.refreshes - 1, n);  // one after the opening's pose, one per step
+        EXPECT_EQ(g.rec.refreshes - opened, n);  // one per step
         EXPECT_EQ(f->st.cook_pos[0], w.to_col);
         EXPECT_EQ(f->st.cook_pos[1], w.to_row);
         EXPECT_EQ(f->st.walking, 0);
@@ -60,15 +62,16 @@ TEST(ShopCook, WalkLengthsAndArrival) {
         EXPECT_TRUE(shows_cell(f->PicScreen, x, y, f->PicGrp[0], w.cell_x, w.cell_y));
         // Arriving in front of a panel lights its lamp.
         EXPECT_EQ(f->PicScreen.Point(6, 72 + 80 * w.to_row), w.to_col == 0 ? kLightRed : palette(4));
-        EXPECT_EQ(rec.beeps, 0);
+        EXPECT_EQ(g.rec.beeps, 0);
     }
 }
 
 // While walking the picture swings through the frames 0, 1, 2, 1 of the direction's
 // cells; each step erases the last picture with black.
 TEST(ShopCook, WalkingFramesAndErasing) {
-    Recorder rec;
-    auto f = open_shop(rec);
+    Game g;
+    g.open_shop();
+    auto& f = g.f;
     f->st.anim_frame = 3;
     f->st.cook_action = kDirDown;  // column 1, row 1 to row 2: 10 steps of 8 pixels down
     const int frames_x[4] = {0, 32, 64, 32};
@@ -92,14 +95,15 @@ TEST(ShopCook, MovesOffTheGridAreRefused) {
         uint8_t col, row, dir;
     } cases[] = {{1, 0, kDirUp}, {1, 3, kDirDown}, {0, 1, kDirLeft}, {2, 1, kDirRight}, {2, 3, kDirRight}};
     for (const auto& c : cases) {
-        Recorder rec;
-        auto f = open_shop(rec);
+        Game g;
+        g.open_shop();
+        auto& f = g.f;
         f->st.cook_pos[0] = c.col;
         f->st.cook_pos[1] = c.row;
         f->st.cook_action = c.dir;
         const auto before = f->PicScreen.px;
         EXPECT_FALSE(f->walk_step());
-        EXPECT_EQ(rec.beeps, 1);
+        EXPECT_EQ(g.rec.beeps, 1);
         EXPECT_EQ(f->st.cook_action, 0);
         EXPECT_EQ(f->st.walking, 0);
         EXPECT_EQ(f->st.cook_pos[0], c.col);
@@ -111,24 +115,25 @@ TEST(ShopCook, MovesOffTheGridAreRefused) {
 // Keys walk the cook in the aisle; at the panel an arrow picks instead, and Space sends
 // him back to the aisle with the lamp off.
 TEST(ShopCook, KeysThroughTheDay) {
-    Recorder rec;
-    auto f = open_shop(rec);
-    f->Form_KeyDown(kKeyLeft);
-    EXPECT_EQ(f->st.cook_action, kDirLeft);
-    f->Form_KeyDown(kKeyUp);  // ignored while a walk is pending
-    EXPECT_EQ(f->st.cook_action, kDirLeft);
-    ticks(*f, 4);
-    EXPECT_EQ(f->st.cook_pos[0], 0);
-    EXPECT_EQ(f->PicScreen.Point(6, 152), kLightRed);
-    f->Form_KeyDown(kKeyUp);
-    EXPECT_EQ(f->st.cook_action, 0);
-    EXPECT_EQ(f->st.tray_count, 1);
-    f->Form_KeyDown(kKeySpace);
-    EXPECT_EQ(f->st.cook_action, kDirRight);
-    EXPECT_EQ(f->PicScreen.Point(6, 152), palette(4));
-    ticks(*f, 4);
-    EXPECT_EQ(f->st.cook_pos[0], 1);
-    EXPECT_EQ(f->st.cook_action, 0);
+    Game g;
+    g.open_shop();
+    const ShopState& st = g.f->st;
+    g.key(kKeyLeft);
+    EXPECT_EQ(st.cook_action, kDirLeft);
+    g.key(kKeyUp);  // ignored while a walk is pending
+    EXPECT_EQ(st.cook_action, kDirLeft);
+    g.ticks(4);
+    EXPECT_EQ(st.cook_pos[0], 0);
+    EXPECT_EQ(g.f->PicScreen.Point(6, 152), kLightRed);
+    g.key(kKeyUp);
+    EXPECT_EQ(st.cook_action, 0);
+    EXPECT_EQ(st.tray_count, 1);
+    g.key(kKeySpace);
+    EXPECT_EQ(st.cook_action, kDirRight);
+    EXPECT_EQ(g.f->PicScreen.Point(6, 152), palette(4));
+    g.ticks(4);
+    EXPECT_EQ(st.cook_pos[0], 1);
+    EXPECT_EQ(st.cook_action, 0);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // What the window shows: the window face, PicScreen's sunken border, the surface and the
-// labels composed over it; and the title label's self-sizing.
+// labels composed over it; and the frame that composes again only what changed, yet
+// always equals the client area composed from scratch.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <random>
 
 #include "screen/compose.h"
-#include "support/fixture.h"
+#include "support/support.h"
 
 namespace mg {
 namespace {
@@ -16,8 +17,8 @@ constexpr Color kRed = rgb(255, 0, 0);
 
 class Compose : public ::testing::Test {
 protected:
-    test::Recorder rec;
-    std::unique_ptr<Form1> f = test::make_form(rec);
+    test::Game g;
+    std::unique_ptr<Form1>& f = g.f;
     std::vector<Color> out;
 
     Compose() {
@@ -145,44 +146,127 @@ TEST_F(Compose, TitleLabelIsTransparentRedTextInItsOwnBox) {
     EXPECT_EQ(changed(10, 10, 645, 405), red_and_blend);
 }
 
-TEST(TitleLabel, SizeFollowsTheTextOnItsCells) {
-    TitleLabel t;  // "～ モグリコ ～": six full-width cells and two half-width ones
-    t.SetFontSize(9);
-    EXPECT_EQ(t.Width(), 6 * 12 + 2 * 6);
-    EXPECT_EQ(t.Height(), 12);
-    t.SetFontSize(24);
-    EXPECT_EQ(t.Width(), 6 * 32 + 2 * 16);
-    EXPECT_EQ(t.Height(), 32);
+// Whether every pixel that differs between two client areas lies in the region.
+bool covers(const Region& region, const std::vector<Color>& a, const std::vector<Color>& b) {
+    for (int y = 0; y < kClientH; ++y)
+        for (int x = 0; x < kClientW; ++x) {
+            const size_t i = size_t(y) * kClientW + size_t(x);
+            if (a[i] == b[i]) continue;
+            bool in = false;
+            for (const Rect& r : region) in = in || test::contains(r, {x, y, x + 1, y + 1});
+            if (!in) return false;
+        }
+    return true;
 }
 
-TEST(TitleLabel, GrowsAboutItsCentreWithoutDrift) {
-    // The logo's zoom: placed centred at 1 point, then 3 points larger at a time.
-    TitleLabel t;
-    t.Top = 8;
-    t.SetFontSize(1);
-    t.Left = int(std::lround((640 - t.Width()) / 2.0));
-    const int centre2 = 2 * t.Left + t.Width();
-    for (int pt = 4; pt <= 76; pt += 3) {
-        t.SetFontSize(int16_t(pt));
-        const int now2 = 2 * t.Left + t.Width();
-        // Exact wherever the width allows; never more than half a pixel off, never drifting.
-        EXPECT_TRUE(now2 == centre2 || now2 == centre2 - 1) << pt << " pt: " << now2 << " vs " << centre2;
-        EXPECT_EQ(t.Top, 8);
-        EXPECT_EQ(t.FontSize, pt);
+// A run through the title, a shop day with random keys, the results and back, played
+// through the driver, with the frame brought up to date wherever the window would be: at
+// every refresh within a handler and after every key and timer event. After each update
+// the frame must equal the client area composed from scratch, and only the rectangles it
+// returned may have changed.
+TEST(Frame, AlwaysShowsExactlyTheComposedClientArea) {
+    test::Game g;
+    Form1& f = *g.f;
+    Frame frame;
+    std::vector<Color> whole, before;
+    int updates = 0, quiet = 0;
+    const auto present = [&] {
+        before = frame.px;
+        const Region parts = frame.update(f);
+        compose_client(f, whole);
+        ASSERT_TRUE(frame.px == whole) << "after update " << updates;
+        if (updates == 0) {
+            ASSERT_EQ(parts.n, 1);
+            EXPECT_EQ(parts.rects[0], (Rect{0, 0, kClientW, kClientH}));
+        } else {
+            ASSERT_TRUE(covers(parts, before, frame.px)) << "a change outside " << test::rect_text(parts.bounds());
+        }
+        quiet += parts.empty();
+        ++updates;
+    };
+    f.host.refresh = present;
+    // The next timer event, as the window's event loop fires it, and the frame after it.
+    const auto next_event = [&] {
+        g.now = g.driver.next_due(g.now);
+        g.driver.fire_due(g.now);
+        present();
+    };
+    const auto key = [&](int16_t code) {
+        g.key(code);
+        present();
+    };
+
+    std::mt19937 keys(7);
+    const int16_t key_set[] = {kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeySpace, kKeyLeft, kKeyUp, kKeyRight};
+    f.title_prepare();
+    present();
+    for (int i = 0; i < 30; ++i) {  // the logo grows and the book opens
+        next_event();
+        if (HasFatalFailure()) return;
     }
-    t.SetFontSize(1);
-    EXPECT_EQ(2 * t.Left + t.Width(), centre2);
+    key(kKeySpace);
+    for (int t = 0; f.TmrSystem.Enabled && t < 2000; ++t) {
+        next_event();
+        if (keys() % 3 == 0) key(key_set[keys() % std::size(key_set)]);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_FALSE(f.TmrSystem.Enabled);
+    key(kKeySpace);  // back to the title
+    next_event();
+    EXPECT_GT(quiet, 0);  // some updates had nothing to do
+    EXPECT_GT(updates - quiet, 1000);
 }
 
-TEST(TitleLabel, MovedByHandKeepsItsNewCentre) {
-    TitleLabel t;
-    t.SetFontSize(12);  // 16-pixel cells: 112 wide
-    t.Left = 100;       // centre at 156
-    t.SetFontSize(24);  // 224 wide
-    EXPECT_EQ(t.Left, 156 - 112);
-    t.Left = -50;       // partly off the left edge: centre at 62
-    t.SetFontSize(12);
-    EXPECT_EQ(t.Left, 62 - 56);
+TEST(Frame, ChangesNothingWhenNothingChangedAndRepaintsAMovedLabelAtBothPlaces) {
+    test::Game game;
+    std::unique_ptr<Form1>& f = game.f;
+    Frame frame;
+    frame.update(*f);
+    EXPECT_TRUE(frame.update(*f).empty());
+    const auto only = [&](Rect r) {
+        const Region g = frame.update(*f);
+        return g.n == 1 && g.rects[0] == r;
+    };
+
+    OrderLabel& lbl = f->LblOrder[0];
+    lbl.Visible = true;
+    EXPECT_TRUE(only({10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
+    lbl.Caption = U"ＡＢＣＤ";
+    EXPECT_TRUE(only({10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
+    lbl.Top += 100;
+    const Region moved = frame.update(*f);
+    ASSERT_EQ(moved.n, 2);
+    EXPECT_EQ(moved.rects[0], (Rect{10 + 371, 10 + 82, 10 + 371 + 57, 10 + 82 + 15}));
+    EXPECT_EQ(moved.rects[1], (Rect{10 + 371, 10 + 182, 10 + 371 + 57, 10 + 182 + 15}));
+    EXPECT_TRUE(frame.update(*f).empty());
+
+    f->PicScreen.Box(0, 0, 3, 3, kWhite);
+    EXPECT_TRUE(only({10, 10, 14, 14}));
+}
+
+TEST(Frame, ComposesIntoPixelsOfItsOwnWhenGivenThem) {
+    test::Game game;
+    std::unique_ptr<Form1>& f = game.f;
+    Frame frame;
+    frame.update(*f);
+    std::vector<Color> window(size_t(kClientW) * kClientH, kBlack), whole;
+    frame.compose_into(window.data());
+    f->title_prepare();
+    f->LblTitle.SetFontSize(30);
+    const Region all = frame.update(*f);  // everything, the first time into new pixels
+    ASSERT_EQ(all.n, 1);
+    EXPECT_EQ(all.rects[0], (Rect{0, 0, kClientW, kClientH}));
+    compose_client(*f, whole);
+    EXPECT_TRUE(window == whole);
+    EXPECT_EQ(frame.pixels(), window.data());
+
+    f->lprint(10, 10, U"売上");
+    f->LblTitle.SetFontSize(33);
+    const std::vector<Color> before = frame.px;
+    frame.update(*f);
+    compose_client(*f, whole);
+    EXPECT_TRUE(window == whole);
+    EXPECT_TRUE(frame.px == before);  // its own pixels left alone
 }
 
 }  // namespace

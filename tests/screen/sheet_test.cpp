@@ -1,9 +1,11 @@
-// The two readers of outside input under bad input: every file in the fuzzing corpus
-// and every input that once broke a reader must be read or refused with a StartupError;
-// which kinds of BMP decode, and that each of them gives the right pixels.
+// The sheet loader: which kinds of BMP decode and that each gives the right pixels;
+// files that are missing, unreadable, of the wrong kind or shape, every input of the
+// fuzzing corpus and every input that once broke the loader are refused with a
+// StartupError that names the file.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,14 +14,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "screen/sheet.h"
-#include "shell/datafile.h"
-#include "shell/form1.h"
 #include "shell/startup_error.h"
-#include "support/fixture.h"
-#include "platform/sdl/native.h"
 
 namespace mg {
 namespace {
@@ -33,16 +29,7 @@ std::string slurp(const fs::path& p) {
 
 const fs::path kFuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
 
-// The outcome of reading bytes: "" when accepted, else the refusal's message.
-std::string data_outcome(const std::string& bytes) {
-    try {
-        parse_data(bytes, "t", mg::decode_sjis);
-    } catch (const StartupError& e) {
-        return e.what();
-    }
-    return "";
-}
-
+// The outcome of decoding bytes: "" when accepted, else the refusal's message.
 std::string sheet_outcome(const std::string& bytes, Sheet* out = nullptr) {
     try {
         Sheet s = decode_sheet(bytes.data(), bytes.size(), "t");
@@ -61,10 +48,10 @@ Sheet decode_file(const std::string& name) {
     return s;
 }
 
-// Every seed and every regression input ends in a table or a StartupError (anything
+// Every seed and every regression input ends in a sheet or a StartupError (anything
 // else, a crash or another exception, fails the whole run); a regression input must
-// meet the refusal that fixed it, so a reader that takes the old path again fails here.
-TEST(BadInput, CorpusAndRegressionsEndInATableOrAStartupError) {
+// meet the refusal that fixed it, so a loader that takes the old path again fails here.
+TEST(Sheet, FuzzingInputsAreDecodedOrRefused) {
     struct Expect {
         const char* file;
         const char* refusal;  // part of the message
@@ -72,41 +59,33 @@ TEST(BadInput, CorpusAndRegressionsEndInATableOrAStartupError) {
     const Expect regressions[] = {
         // A header size above 2^31 once slipped past the size check as a negative
         // number, and the decoder asked for a 97-petabyte picture.
-        {"sheet/huge_header_size.bmp", "unsupported picture size"},
+        {"huge_header_size.bmp", "unsupported picture size"},
         // stb_image takes a colour index past the palette from memory it never filled.
-        {"sheet/palette_index_past_palette.bmp", "not a readable bitmap (a pixel's colour lies outside the palette)"},
+        {"palette_index_past_palette.bmp", "not a readable bitmap (a pixel's colour lies outside the palette)"},
         // ... and counts the palette of the old OS/2 format four entries short.
-        {"sheet/os2_palette.bmp", "palette pictures in the old OS/2 format are not supported"},
+        {"os2_palette.bmp", "palette pictures in the old OS/2 format are not supported"},
         // Found by the fuzzer: it reads the compression as a signed number and takes a
         // "negative" one for none, and pixels that start inside the headers for a
         // palette of no entries; either way every colour came from that memory.
-        {"sheet/negative_compression.bmp", "not a readable bitmap (unsupported compression 3741384448)"},
-        {"sheet/pixels_inside_headers.bmp", "not a readable bitmap (no palette of 1 to 256 colours before the pixels)"},
+        {"negative_compression.bmp", "not a readable bitmap (unsupported compression 3741384448)"},
+        {"pixels_inside_headers.bmp", "not a readable bitmap (no palette of 1 to 256 colours before the pixels)"},
     };
     for (const Expect& r : regressions) {
-        const std::string bytes = slurp(kFuzz / "regressions" / r.file);
+        const std::string bytes = slurp(kFuzz / "regressions/sheet" / r.file);
         ASSERT_FALSE(bytes.empty()) << r.file;
-        const std::string why = std::string(r.file).starts_with("sheet/") ? sheet_outcome(bytes) : data_outcome(bytes);
+        const std::string why = sheet_outcome(bytes);
         EXPECT_NE(why.find(r.refusal), std::string::npos) << r.file << ": " << why;
     }
 
     int files = 0;
-    for (const char* kind : {"datafile", "sheet"}) {
-        for (const char* where : {"corpus", "regressions"}) {
-            // A kind with no regression yet has no directory in a fresh clone.
-            if (!fs::is_directory(kFuzz / where / kind)) continue;
-            for (const auto& e : fs::directory_iterator(kFuzz / where / kind)) {
-                const std::string bytes = slurp(e.path());
-                if (std::strcmp(kind, "datafile") == 0)
-                    data_outcome(bytes);
-                else
-                    sheet_outcome(bytes);
-                ++files;
-            }
+    for (const char* where : {"corpus", "regressions"}) {
+        if (!fs::is_directory(kFuzz / where / "sheet")) continue;
+        for (const auto& e : fs::directory_iterator(kFuzz / where / "sheet")) {
+            sheet_outcome(slurp(e.path()));
+            ++files;
         }
     }
-    EXPECT_GE(files, 20);
-    EXPECT_EQ(data_outcome(slurp(kFuzz / "corpus/datafile/valid.dat")), "");
+    EXPECT_GE(files, 10);
 }
 
 // A BMP header in memory: file header and a 40-byte info header, no pixels.
@@ -127,7 +106,7 @@ std::string bmp_header(int32_t w, int32_t h, uint16_t bpp, uint32_t header_size 
     return b;
 }
 
-TEST(BadInput, SheetsOfTheWrongShapeAreRefusedByName) {
+TEST(Sheet, PicturesOfTheWrongShapeAreRefusedByName) {
     const std::string rgb24 = slurp(kFuzz / "corpus/sheet/rgb24.bmp");
     const struct {
         const char* what;
@@ -156,7 +135,7 @@ TEST(BadInput, SheetsOfTheWrongShapeAreRefusedByName) {
 
 // Which kinds of BMP the loader takes, one seed picture of each. stb_image decodes no
 // run-length compressed picture (SDL, the loader before it, decoded those too).
-TEST(BadInput, EachKindOfBmpDecodesOrIsRefused) {
+TEST(Sheet, EachKindOfBmpDecodesOrIsRefused) {
     const std::map<std::string, std::string> kinds = {
         {"rgb24.bmp", ""},      {"topdown24.bmp", ""}, {"os2.bmp", ""},   {"argb32.bmp", ""},
         {"rgb565.bmp", ""},     {"pal8.bmp", ""},      {"pal4.bmp", ""},  {"mono1.bmp", ""},
@@ -190,7 +169,7 @@ Color palette_pixel(const std::string& bmp, int x, int y) {
     return rgb(uint8_t(bmp[entry + 2]), uint8_t(bmp[entry + 1]), uint8_t(bmp[entry]));
 }
 
-TEST(BadInput, EachKindThatDecodesGivesItsPixels) {
+TEST(Sheet, EachKindThatDecodesGivesItsPixels) {
     // The same 12 x 6 picture as 24-bit, 32-bit with alpha, in the old OS/2 format and
     // as 8-bit with a palette of its 200 colours.
     const Sheet rgb24 = decode_file("rgb24.bmp");
@@ -236,81 +215,27 @@ TEST(BadInput, EachKindThatDecodesGivesItsPixels) {
         for (int x = 0; x < 5; ++x) EXPECT_EQ(top.at(x, y), rgb(200, 80 * y, 50 * x));
 }
 
-// A game directory built for one start-up: a data file with ASCII names and the given
-// icon and parts for every entry, and synthetic sheets of the given sizes.
-struct GameDir {
-    fs::path dir = fs::temp_directory_path() / ("mg-robust-" + std::to_string(::getpid()));
-    GameDir() { fs::create_directories(dir); }
-    ~GameDir() { fs::remove_all(dir); }
-
-    void write(int icon, const std::string& parts, int people_w, int people_h, int food_w, int food_h) {
-        const std::string shipped = slurp(fs::path(test::data_dir()) / kDataFileName);
-        std::string text = shipped.substr(0, shipped.find('\n') + 1);  // the magic line
-        for (int i = 0; i < kIngredients; ++i) text += "I" + std::to_string(i) + "," + std::to_string(icon) + "\r\n";
-        text += "--\r\n";
-        for (int k = 0; k < kMenuItems; ++k) text += "M" + std::to_string(k) + ",0ZZZ," + parts + "\r\n";
-        std::ofstream(dir / kDataFileName, std::ios::binary) << text;
-        ASSERT_TRUE(save_sheet_bmp(test::test_sheet(people_w, people_h), (dir / kPeopleSheetName).string()));
-        ASSERT_TRUE(save_sheet_bmp(test::test_sheet(food_w, food_h), (dir / kIngredientSheetName).string()));
-    }
-
-    // "" when the game starts, else the refusal.
-    std::string start() {
-        Form1 f;
-        try {
-            f.Form_Load(dir.string(), mg::native_platform());
-        } catch (const StartupError& e) {
-            EXPECT_EQ(e.kind, StartupError::Fatal);
-            return e.what();
-        }
-        return "";
-    }
-};
-
-// A sheet too small for the cells the game reads would leave holes where the cook, an
-// icon or a dish should be; start-up refuses it and says which picture needs what.
-TEST(BadInput, SheetsSmallerThanTheirCellsAreRefusedAtStartUp) {
+// A file that cannot be opened or read is refused by name.
+TEST(Sheet, AFileThatCannotBeReadIsRefusedByName) {
+    const fs::path dir = fs::temp_directory_path() / ("mg-sheet-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "mg-human.bmp");  // a directory in place of the file
     const struct {
-        const char* what;
-        int icon;
-        const char* parts;
-        int people_w, people_h, food_w, food_h;
-        const char* refusal;  // "" : the game starts
+        std::string path;
+        const char* problem;
     } cases[] = {
-        // Icons 0..15 reach x 288 and y 64; the failed dish needs 288 x 128; part 22 (the
-        // hex pair 16) takes its mask from (64, 128), so 160 rows are enough.
-        {"just large enough", 8, "16", 192, 64, 288, 160, ""},
-        {"people sheet a column short", 8, "16", 191, 64, 288, 160,
-         "mg-human.bmp: 191 x 64 pixels is too small: the sheet of the cook and the customers"},
-        {"people sheet a row short", 8, "16", 192, 63, 288, 160, "mg-human.bmp: 192 x 63"},
-        {"no room for the failed dish", 8, "16", 192, 64, 287, 160, "the failed dish"},
-        {"part 23's mask lies lower", 8, "17", 192, 64, 288, 160,
-         "the mask of part 23 of menu item 0 needs the pixels from (96, 160) to (127, 191)"},
-        {"a part past the sheet", 8, "0116FF", 192, 64, 288, 160, "the picture of part 255 of menu item 0"},
-        {"an icon past the sheet", 255, "16", 192, 64, 288, 160,
-         "mg-syokuzai.bmp: 288 x 160 pixels is too small: the icon of ingredient 0 needs the pixels from (96, 896)"},
+        {"/nonexistent/dir/mg-human.bmp", ": cannot open the file"},
+        {(dir / "mg-human.bmp").string(), ": cannot read the file"},
     };
     for (const auto& c : cases) {
-        GameDir g;
-        g.write(c.icon, c.parts, c.people_w, c.people_h, c.food_w, c.food_h);
-        const std::string why = g.start();
-        if (c.refusal[0] == '\0')
-            EXPECT_EQ(why, "") << c.what;
-        else
-            EXPECT_NE(why.find(c.refusal), std::string::npos) << c.what << ": " << why;
+        try {
+            load_sheet(c.path);
+            ADD_FAILURE() << c.path << " was accepted";
+        } catch (const StartupError& e) {
+            EXPECT_EQ(e.kind, StartupError::Fatal);
+            EXPECT_NE(std::string(e.what()).find("sprite sheet " + c.path + c.problem), std::string::npos) << e.what();
+        }
     }
-}
-
-// A directory in place of a file opens but cannot be read: the message names the file.
-TEST(BadInput, ADirectoryInPlaceOfAFileIsRefusedByName) {
-    for (const char* name : {kDataFileName, kPeopleSheetName, kIngredientSheetName}) {
-        GameDir g;
-        g.write(8, "16", 192, 64, 288, 160);
-        fs::remove(g.dir / name);
-        fs::create_directory(g.dir / name);
-        const std::string why = g.start();
-        EXPECT_NE(why.find((g.dir / name).string() + ": cannot read the file"), std::string::npos) << why;
-    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

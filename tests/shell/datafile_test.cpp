@@ -1,19 +1,26 @@
 // The data-file reader: Shift-JIS fields separated by commas or line breaks, the magic
-// text first, 115 fields, and clear failures for files of the wrong kind or shape.
+// text first, 115 fields, and clear failures for files of the wrong kind or shape, for
+// files that cannot be read and for every input of the fuzzing corpus. The text is
+// decoded with the SDL front-end's Shift-JIS converter.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
+#include "platform/sdl/native.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
 #include "shell/startup_error.h"
-#include "platform/sdl/native.h"
 
 namespace mg {
 namespace {
+
+namespace fs = std::filesystem;
 
 // UTF-8 to Shift-JIS (code page 932).
 std::string sjis(const std::string& utf8_text) {
@@ -174,14 +181,50 @@ TEST(DataFile, InvalidShiftJisInAFieldIsFatal) {
     EXPECT_NE(message.find("name of ingredient 4"), std::string::npos) << message;
 }
 
-TEST(DataFile, MissingFileIsFatalAndNamesTheFile) {
-    try {
-        read_data_file("/nonexistent/dir/mg-im.dat", mg::decode_sjis);
-        FAIL() << "no error";
-    } catch (const StartupError& e) {
-        EXPECT_EQ(e.kind, StartupError::Fatal);
-        EXPECT_NE(std::string(e.what()).find("/nonexistent/dir/mg-im.dat"), std::string::npos);
+TEST(DataFile, AFileThatCannotBeReadIsFatalAndNamed) {
+    const fs::path dir = fs::temp_directory_path() / ("mg-datafile-" + std::to_string(::getpid()));
+    fs::create_directories(dir / kDataFileName);  // a directory in place of the file
+    const struct {
+        std::string path;
+        const char* problem;
+    } cases[] = {
+        {"/nonexistent/dir/mg-im.dat", ": cannot open the file"},
+        {(dir / kDataFileName).string(), ": cannot read the file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_data_file(c.path, mg::decode_sjis);
+            ADD_FAILURE() << c.path << " was accepted";
+        } catch (const StartupError& e) {
+            EXPECT_EQ(e.kind, StartupError::Fatal);
+            EXPECT_NE(std::string(e.what()).find(c.path + c.problem), std::string::npos) << e.what();
+        }
     }
+    fs::remove_all(dir);
+}
+
+// Every input of the fuzzing corpus, and every regression fuzzing found, is read or
+// refused with a StartupError: a crash or any other exception fails the whole run.
+TEST(DataFile, FuzzingInputsAreReadOrRefused) {
+    const fs::path fuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    int files = 0;
+    for (const char* where : {"corpus", "regressions"}) {
+        // A kind with no regression yet has no directory in a fresh clone.
+        if (!fs::is_directory(fuzz / where / "datafile")) continue;
+        for (const auto& e : fs::directory_iterator(fuzz / where / "datafile")) {
+            try {
+                parse_data(slurp(e.path()), "t", mg::decode_sjis);
+            } catch (const StartupError&) {
+            }
+            ++files;
+        }
+    }
+    EXPECT_GE(files, 10);
+    EXPECT_NO_THROW(parse_data(slurp(fuzz / "corpus/datafile/valid.dat"), "t", mg::decode_sjis));
 }
 
 TEST(DataFile, WrongDataBoxText) {

@@ -1,4 +1,5 @@
-// The shipped data file and sprite sheets fit together: every recipe can be served,
+// The shipped data file and sprite sheets: the sheets are exactly what their text
+// sources in data/art build, and they fit the data file: every recipe can be served,
 // every name fits where it is printed, and every cell the game reads holds a picture
 // whose mask matches it.
 #include <gtest/gtest.h>
@@ -8,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/native.h"
 #include "screen/art.h"
 #include "screen/sheet.h"
 #include "shell/datafile.h"
-#include "support/fixture.h"
-#include "platform/sdl/native.h"
+#include "support/support.h"
 
 namespace mg {
 namespace {
@@ -70,6 +71,25 @@ int painted(const Sheet& s, int x0, int y0, int w, int h) {
 }
 
 bool overlaps(CellPos a, CellPos b) { return a.x < b.x + 32 && b.x < a.x + 32 && a.y < b.y + 32 && b.y < a.y + 32; }
+
+TEST_F(ShippedData, SheetsAreWhatTheirSourcesBuild) {
+    for (const SheetSource& src : kSheetSources) {
+        SCOPED_TRACE(src.bmp);
+        Sheet built = build_sheet_from_dir(test::data_dir() + "/art", src.source);
+        Sheet shipped = load_sheet(test::data_dir() + "/" + src.bmp);
+        ASSERT_EQ(built.w, shipped.w);
+        ASSERT_EQ(built.h, shipped.h);
+        int differing = 0, first_x = -1, first_y = -1;
+        for (int y = 0; y < built.h; ++y)
+            for (int x = 0; x < built.w; ++x)
+                if (built.at(x, y) != shipped.at(x, y) && differing++ == 0) {
+                    first_x = x;
+                    first_y = y;
+                }
+        EXPECT_EQ(differing, 0) << "first difference at (" << first_x << ", " << first_y
+                                << "): rebuild the sheets with tools/sheetc";
+    }
+}
 
 TEST_F(ShippedData, RecipesAreWellFormedDistinctAndUseEveryIngredient) {
     std::set<std::u32string> seen;
