@@ -105,8 +105,9 @@ public:
     // Moves a window, as a user dragging it would.
     void move(Window w, int x, int y);
 
-    // Gives `w` the focus and presses and releases a key (an X keysym) through XTest.
-    void key(Window w, unsigned long keysym);
+    // Gives `w` the focus and presses and releases a key (an X keysym) through XTest;
+    // with `modifier` (such as XK_Alt_L), while that key is held down.
+    void key(Window w, unsigned long keysym, unsigned long modifier = 0);
     // What a window manager sends when the close box is clicked.
     void close_window(Window w);
     // Screenshot of the window's own area; empty when it cannot be read.

@@ -26,6 +26,7 @@ constexpr char kFailureCaption[] = "moguriko";
 
 struct Frontend {
     Video video;
+    WindowKeys window_keys;
     Beeper beeper;
 };
 
@@ -63,12 +64,18 @@ void on_event(Frontend& p, Driver& driver, const SDL_Event& ev) {
             end_program(p, 0);
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) end_program(p, 0);
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.video.canvas.target = nullptr;  // new pixels
-            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) repaint(p.video, form);
+            // New pixels of another size (full screen and back), laid out and drawn whole.
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.video.canvas.target = nullptr;
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+                repaint(p.video, form);
             break;
         case SDL_KEYDOWN:  // auto-repeat too, as each repeat is a key-down of its own
+            if (window_key_down(p.window_keys, ev.key.keysym.sym, ev.key.keysym.mod)) break;
             driver.key(virtual_key(ev.key.keysym.sym, (ev.key.keysym.mod & KMOD_NUM) != 0));
             present(p.video, form);
+            break;
+        case SDL_KEYUP:
+            if (window_key_up(p.window_keys, ev.key.keysym.sym)) toggle_fullscreen(p.video, form);
             break;
         default:
             break;
