@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/dialogs.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/native.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/vkey.h"
@@ -27,6 +28,7 @@ constexpr char kFailureCaption[] = "moguriko";
 struct Frontend {
     Video video;
     WindowKeys window_keys;
+    Pads pads;
     Beeper beeper;
 };
 
@@ -77,7 +79,11 @@ void on_event(Frontend& p, Driver& driver, const SDL_Event& ev) {
         case SDL_KEYUP:
             if (window_key_up(p.window_keys, ev.key.keysym.sym)) toggle_fullscreen(p.video, form);
             break;
-        default:
+        default:  // game controllers: their buttons and sticks are keys too
+            if (const int16_t code = pad_event(p.pads, ev); code != 0) {
+                driver.key(code);
+                present(p.video, form);
+            }
             break;
     }
 }
@@ -108,6 +114,10 @@ int main(int, char**) {
     using namespace mg;
     ensure_utf8_locale();
     if (!open_display()) return 1;
+
+    // Game controllers are a comfort: without them the keyboard plays as well.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "moguriko: no game controllers (%s)\n", SDL_GetError());
 
     Frontend p;
     auto form = std::make_unique<Form1>();
