@@ -152,19 +152,20 @@ TEST_F(Edges, AHeldKeyRepeatsWithoutHarm) {
 }
 
 // Every key of the keyboard on the title (bar Space and Esc, which leave it) and in the
-// shop: the game stays on its screen and keeps running.
+// shop, bar F11: the game stays on its screen and keeps running.
 TEST_F(Edges, EveryKeyOnTheKeyboardInTheTitleAndInTheShop) {
     const Window w = start();
     ASSERT_NE(w, 0u);
     std::this_thread::sleep_for(300ms);
-    every_key(w, {XK_space, XK_Escape});
+    // F11 is the window's own key (full screen), tried in fullscreen_test.cpp.
+    every_key(w, {XK_space, XK_Escape, XK_F11});
     EXPECT_GT(keys_sent, 50);
     std::this_thread::sleep_for(300ms);
     ASSERT_FALSE(game.ended()) << "the title did not survive the keyboard";
     EXPECT_NE(pixel(w, 240, 70), kCounterTop) << "a key other than Space opened the shop";
 
     ASSERT_TRUE(open_shop(w));
-    every_key(w, {});
+    every_key(w, {XK_F11});
     std::this_thread::sleep_for(500ms);
     ASSERT_FALSE(game.ended()) << "the shop did not survive the keyboard";
     EXPECT_EQ(pixel(w, 240, 70), kCounterTop) << "the shop screen is gone";
