@@ -425,6 +425,30 @@ TEST_F(Game, InstalledTreeIsADesktopGame) {
         EXPECT_NE(entry.find("\nIcon=moguriko\n"), std::string::npos);
     }
 
+    // The AppStream metainfo, valid, with the screenshot below the home page and the keys;
+    // the manual page, section 6, with the keys.
+    const fs::path metainfo = prefix / "share/metainfo" / (std::string(MG_APPSTREAM_ID) + ".metainfo.xml");
+    EXPECT_EQ(run({"/usr/bin/appstreamcli", "validate", "--no-net", metainfo.string()}, tmp.path + "/appstream.log"), 0)
+        << "the metainfo is not valid (appstreamcli from appstream): " << e2e::Process{-1, tmp.path + "/appstream.log", {}}.log();
+    {
+        std::ifstream in(metainfo);
+        const std::string xml((std::istreambuf_iterator<char>(in)), {});
+        const std::string shot = std::string("<image>") + MG_HOMEPAGE + "docs/screenshots/shop.png</image>";
+        EXPECT_NE(xml.find(shot), std::string::npos) << "no " << shot;
+        EXPECT_TRUE(fs::is_regular_file(fs::path(MG_SOURCE_DIR) / "docs/screenshots/shop.png"));
+        for (const char* key : {"Space", "Esc", "Arrow keys", "F11 or Alt+Return", "d-pad", "<control>gamepad</control>"})
+            EXPECT_NE(xml.find(key), std::string::npos) << "the metainfo does not name " << key;
+    }
+    const fs::path manual = prefix / "share/man/man6/moguriko.6.gz";
+    ASSERT_TRUE(fs::is_regular_file(manual)) << manual;
+    e2e::Process man = e2e::spawn({"/usr/bin/man", "--warnings", "-l", manual.string()},
+                                  {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"LC_ALL", "C.UTF-8"}}, tmp.path + "/man.log");
+    ASSERT_TRUE(man.wait(30s));
+    EXPECT_EQ(*man.status, 0) << man.log();
+    EXPECT_EQ(man.log().find("warning"), std::string::npos) << man.log();
+    for (const char* text : {"MOGURIKO(6)", "KEYS", "F11, Alt+Return", "Esc", "GAME CONTROLLERS", "mg-im.dat"})
+        EXPECT_NE(man.log().find(text), std::string::npos) << "the manual page does not show " << text << ":\n" << man.log();
+
     // The launcher starts the installed game, which finds its data beside itself.
     const Window w = start_and_find((prefix / "bin/moguriko").string());
     ASSERT_NE(w, 0u);
@@ -435,6 +459,28 @@ TEST_F(Game, InstalledTreeIsADesktopGame) {
     x->key(box, XK_Return);
     ASSERT_TRUE(game.wait(3s));
     EXPECT_EQ(*game.status, 0);
+}
+
+// The Debian package holds the same tree as the installation above.
+TEST(Package, TheDebianPackageHoldsTheGameAndItsDesktopFiles) {
+    const e2e::TempDir tmp;
+    e2e::Process cpack = e2e::spawn({MG_CPACK_COMMAND, "-G", "DEB", "--config", std::string(MG_BINARY_DIR) + "/CPackConfig.cmake",
+                                     "-B", tmp.path},
+                                    {}, tmp.path + "/cpack.log");
+    ASSERT_TRUE(cpack.wait(120s));
+    ASSERT_EQ(*cpack.status, 0) << cpack.log();
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(tmp.path))
+        if (entry.path().extension() == ".deb") deb = entry.path().string();
+    ASSERT_FALSE(deb.empty()) << cpack.log();
+    e2e::Process list = e2e::spawn({"/usr/bin/dpkg-deb", "--contents", deb}, {}, tmp.path + "/contents.log");
+    ASSERT_TRUE(list.wait(30s));
+    ASSERT_EQ(*list.status, 0) << list.log();
+    for (const std::string f : {"/usr/libexec/moguriko/moguriko", "/usr/libexec/moguriko/mg-im.dat", "/usr/bin/moguriko",
+                                "/usr/share/applications/moguriko.desktop",
+                                "/usr/share/metainfo/" MG_APPSTREAM_ID ".metainfo.xml", "/usr/share/man/man6/moguriko.6.gz",
+                                "/usr/share/icons/hicolor/256x256/apps/moguriko.png"})
+        EXPECT_NE(list.log().find("." + f + "\n"), std::string::npos) << f << " is not in the package:\n" << list.log();
 }
 
 // ---- the headless renderer ---------------------------------------------------------------------

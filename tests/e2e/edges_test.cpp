@@ -112,14 +112,15 @@ TEST_F(Edges, AHeldKeyRepeatsWithoutHarm) {
     expect_closes(w);
 }
 
-// Every key of the keyboard on the title (bar Space and Esc, which leave it): the game
+// Every key of the keyboard on the title (bar Space and Esc, which leave it, and F11, the
+// window's own key for full screen, tried in fullscreen_test.cpp): the game
 // stays on its screen and keeps taking keys; the Esc after them, taken in its turn, brings
 // the farewell over the title.
 TEST_F(Edges, EveryKeyOnTheKeyboardOnTheTitle) {
     const Window w = start_and_find();
     ASSERT_NE(w, 0u);
     ASSERT_TRUE(title_shown(w));
-    EXPECT_GT(every_key(w, {XK_space, XK_Escape}), 50);
+    EXPECT_GT(every_key(w, {XK_space, XK_Escape, XK_F11}), 50);
     x->key(w, XK_Escape);
     const Window box = x->wait_window("休暇", 5s);
     ASSERT_NE(box, 0u) << "no farewell after the keyboard: the game ended or left the title";
@@ -129,14 +130,14 @@ TEST_F(Edges, EveryKeyOnTheKeyboardOnTheTitle) {
     EXPECT_EQ(*game.status, 0);
 }
 
-// Every key of the keyboard in the shop: the shop goes on, and the close that follows the
+// Every key of the keyboard in the shop (bar F11): the shop goes on, and the close that follows the
 // keys, taken in its turn, ends the game with status 0.
 TEST_F(Edges, EveryKeyOnTheKeyboardInTheShop) {
     const Window w = start_and_find();
     ASSERT_NE(w, 0u);
     Shot s;
     ASSERT_TRUE(open_shop(w, s));
-    EXPECT_GT(every_key(w, {}), 50);
+    EXPECT_GT(every_key(w, {XK_F11}), 50);
     // The day goes on: the screen still changes (the marquees scroll) ...
     const mg::Screen after = area(snap(w, "after the keys"));
     EXPECT_TRUE(until(w, 3s, [&](const Shot& now) {

@@ -367,15 +367,18 @@ Window XServer::wait_window(const std::string& name, std::chrono::milliseconds t
     return found;
 }
 
-void XServer::key(Window w, unsigned long keysym) {
+void XServer::key(Window w, unsigned long keysym, unsigned long modifier) {
     XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
     XSync(dpy_, False);
     const KeyCode kc = XKeysymToKeycode(dpy_, KeySym(keysym));
-    if (kc == 0) return;
+    const KeyCode mod = modifier != 0 ? XKeysymToKeycode(dpy_, KeySym(modifier)) : 0;
+    if (kc == 0 || (modifier != 0 && mod == 0)) return;
+    if (mod != 0) XTestFakeKeyEvent(dpy_, mod, True, CurrentTime);
     XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
     XSync(dpy_, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
     XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
+    if (mod != 0) XTestFakeKeyEvent(dpy_, mod, False, CurrentTime);
     XSync(dpy_, False);
 }
 

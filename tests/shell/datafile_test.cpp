@@ -120,6 +120,18 @@ TEST(DataFile, BackslashStaysABackslash) {
     EXPECT_EQ(parse_data(one_record_per_line(f), "t", mg::decode_sjis).ingredient[0].name, U"\\50セット");
 }
 
+TEST(DataFile, IconsAreDecimalIntegersWithAnySpelling) {
+    const struct {
+        const char* field;
+        int icon;
+    } cases[] = {{"0054", 54}, {"+7", 7}, {"054 ", 54}, {"  9\t", 9}, {"-0", 0}, {"000000255", 255}, {"0", 0}};
+    for (const auto& c : cases) {
+        Fields f = good_fields();
+        f.ingredient_lines[2] = std::string("具,") + c.field;
+        EXPECT_EQ(parse_data(one_record_per_line(f), "t", mg::decode_sjis).ingredient[2].icon, c.icon) << c.field;
+    }
+}
+
 TEST(DataFile, WrongMagicIsAFileOfTheWrongKind) {
     const Fields f = good_fields();
     EXPECT_EQ(failure_of(one_record_per_line(f, "-モグリコ")), StartupError::WrongDataFile);
@@ -140,6 +152,12 @@ TEST(DataFile, MalformedFieldsAreFatalAndNamed) {
         {"icon not a number", [](Fields& f) { f.ingredient_lines[2] = "具,1x"; }, "icon of ingredient 2"},
         {"icon negative", [](Fields& f) { f.ingredient_lines[2] = "具,-1"; }, "icon of ingredient 2"},
         {"icon empty", [](Fields& f) { f.ingredient_lines[2] = "具,"; }, "icon of ingredient 2"},
+        {"icon a sign alone", [](Fields& f) { f.ingredient_lines[2] = "具,+"; }, "icon of ingredient 2"},
+        {"icon two signs", [](Fields& f) { f.ingredient_lines[2] = "具,+-5"; }, "icon of ingredient 2"},
+        {"icon blank inside", [](Fields& f) { f.ingredient_lines[2] = "具,5 4"; }, "icon of ingredient 2"},
+        {"icon hexadecimal", [](Fields& f) { f.ingredient_lines[2] = "具,0x10"; }, "icon of ingredient 2"},
+        {"icon far out of range", [](Fields& f) { f.ingredient_lines[2] = "具,99999999999999999999"; },
+         "icon of ingredient 2"},
         {"recipe too short", [](Fields& f) { f.menu_lines[5] = "品,12Z,0a"; }, "recipe of menu item 5"},
         {"recipe lower case", [](Fields& f) { f.menu_lines[5] = "品,1aZZ,0a"; }, "recipe of menu item 5"},
         {"recipe other letter", [](Fields& f) { f.menu_lines[5] = "品,1GZZ,0a"; }, "recipe of menu item 5"},

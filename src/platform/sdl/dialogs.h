@@ -12,8 +12,10 @@ namespace mg {
 // the boxes are told to use C.UTF-8.
 void ensure_utf8_locale();
 
-// A modal box with one OK button over `parent` (may be null): the error icon when
-// `critical`, else none. Returns when it is closed.
+// A modal box with one OK button over `parent` (may be null), marked as an error when
+// `critical`. Returns when it is closed. SDL's own box on X11 draws no icon for either
+// kind; under SDL's Wayland back-end SDL shows the box through zenity, with the error
+// icon when it is marked so.
 void message_box(SDL_Window* parent, const std::string& text, const std::string& caption, bool critical);
 
 }  // namespace mg

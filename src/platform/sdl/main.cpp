@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/dialogs.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/native.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/vkey.h"
@@ -26,6 +27,8 @@ constexpr char kFailureCaption[] = "moguriko";
 
 struct Frontend {
     Video video;
+    WindowKeys window_keys;
+    Pads pads;
     Beeper beeper;
 };
 
@@ -67,14 +70,24 @@ void on_event(Frontend& p, Driver& driver, const SDL_Event& ev) {
             end_program(p, 0);
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) end_program(p, 0);
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.video.canvas.target = nullptr;  // new pixels
-            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) repaint(p.video, form);
+            // New pixels of another size (full screen and back), laid out and drawn whole.
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.video.canvas.target = nullptr;
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+                repaint(p.video, form);
             break;
         case SDL_KEYDOWN:  // auto-repeat too, as each repeat is a key-down of its own
+            if (window_key_down(p.window_keys, ev.key.keysym.sym, ev.key.keysym.mod)) break;
             driver.key(virtual_key(ev.key.keysym.sym, (ev.key.keysym.mod & KMOD_NUM) != 0));
             present(p.video, form);
             break;
-        default:
+        case SDL_KEYUP:
+            if (window_key_up(p.window_keys, ev.key.keysym.sym)) toggle_fullscreen(p.video, form);
+            break;
+        default:  // game controllers: their buttons and sticks are keys too
+            if (const int16_t code = pad_event(p.pads, ev); code != 0) {
+                driver.key(code);
+                present(p.video, form);
+            }
             break;
     }
 }
@@ -105,6 +118,10 @@ int main(int, char**) {
     using namespace mg;
     ensure_utf8_locale();
     if (!open_display()) return 1;
+
+    // Game controllers are a comfort: without them the keyboard plays as well.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "moguriko: no game controllers (%s)\n", SDL_GetError());
 
     Frontend p;
     auto form = std::make_unique<Form1>();
