@@ -127,28 +127,7 @@ TEST_F(Game, DataFileOfTheWrongKindIsRefusedWithItsBox) {
     }
     start_game(dir + "/moguriko");
     bool window_seen = false;
-    Window box = 0;
-    eventually(4s, [&] {
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        const auto boxes = x->find_all("エラー");
-        if (!boxes.empty()) box = boxes.front();
-        return box != 0 || game.ended();
-    });
-    ASSERT_NE(box, 0u) << "no box \"エラー\"; game output:\n" << game.log();
-    std::string why;
-    Shot shown;
-    EXPECT_TRUE(eventually(2s, [&] {
-        shown = x->shot(box);
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        return x->box_shows(shown, "「モグリコ」用のデータファイルでは、ありませでした。", why);
-    })) << why;
-    shots.emplace_back("box", shown);
-
-    x->key(box, XK_Return);
-    EXPECT_TRUE(eventually(3s, [&] {
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        return game.ended();
-    })) << "the game did not end when the box was closed";
+    ASSERT_NE(answer_failure_box("エラー", "「モグリコ」用のデータファイルでは、ありませでした。", window_seen), 0u);
     EXPECT_FALSE(window_seen) << "the game window was shown";
     EXPECT_NE(game.status.value_or(0), 0);
 }
@@ -192,28 +171,8 @@ TEST_P(StartupFailure, SaysWhyAndEndsWithoutAWindow) {
         env["FONTCONFIG_FILE"] = tmp.path + "/fonts.conf";
     }
     start_game(dir + "/moguriko", env);
-
     bool window_seen = false;
-    Window box = 0;
-    eventually(5s, [&] {
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        const auto boxes = x->find_all("moguriko");
-        if (!boxes.empty()) box = boxes.front();
-        return box != 0 || game.ended();
-    });
-    ASSERT_NE(box, 0u) << "no box \"moguriko\"; game output:\n" << game.log();
-    std::string why;
-    Shot shown;
-    EXPECT_TRUE(eventually(2s, [&] {
-        shown = x->shot(box);
-        return x->box_shows(shown, "The game cannot start.", why);
-    })) << why;
-    shots.emplace_back("box", shown);
-    x->key(box, XK_Return);
-    EXPECT_TRUE(eventually(3s, [&] {
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        return game.ended();
-    })) << "the game did not end; game output:\n" << game.log();
+    ASSERT_NE(answer_failure_box("moguriko", "The game cannot start.", window_seen), 0u);
     EXPECT_FALSE(window_seen) << "the game window was shown";
     EXPECT_EQ(game.status.value_or(-1), 1);
     EXPECT_NE(game.log().find(p.says), std::string::npos) << "the message does not say \"" << p.says << "\":\n"

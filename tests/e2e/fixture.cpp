@@ -145,4 +145,33 @@ std::string GameTest::private_copy() {
     return dir.string();
 }
 
+Window GameTest::answer_failure_box(const std::string& caption, const std::string& text, bool& window_seen) {
+    window_seen = false;
+    Window box = 0;
+    eventually(5s, [&] {
+        window_seen = window_seen || !x->find_all(kWindowName).empty();
+        const auto boxes = x->find_all(caption);
+        if (!boxes.empty()) box = boxes.front();
+        return box != 0 || game.ended();
+    });
+    if (box == 0) {
+        ADD_FAILURE() << "no box \"" << caption << "\"; game output:\n" << game.log();
+        return 0;
+    }
+    std::string why;
+    Shot shown;
+    EXPECT_TRUE(eventually(2s, [&] {
+        shown = x->shot(box);
+        window_seen = window_seen || !x->find_all(kWindowName).empty();
+        return x->box_shows(shown, text, why);
+    })) << why;
+    keep("box", shown);
+    x->key(box, XK_Return);
+    EXPECT_TRUE(eventually(3s, [&] {
+        window_seen = window_seen || !x->find_all(kWindowName).empty();
+        return game.ended();
+    })) << "the game did not end when the box was closed; game output:\n" << game.log();
+    return box;
+}
+
 }  // namespace e2e

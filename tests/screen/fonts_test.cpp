@@ -60,12 +60,7 @@ TEST(Fonts, AFaceThatCannotBeOpenedIsRefusedByName) {
     fs::remove_all(dir);
 }
 
-class Glyphs : public ::testing::Test {
-protected:
-    test::Game g;
-    std::unique_ptr<Form1>& f = g.f;
-    Screen& s = f->PicScreen;
-};
+class Glyphs : public test::GameTest {};
 
 TEST_F(Glyphs, BackslashIsDrawnAsTheYenSignInAHalfCell) {
     s.ForeColor = kWhite;

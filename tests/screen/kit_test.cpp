@@ -6,12 +6,7 @@
 namespace mg {
 namespace {
 
-class Kit : public ::testing::Test {
-protected:
-    test::Game g;
-    std::unique_ptr<Form1>& f = g.f;
-    Screen& s = f->PicScreen;
-};
+class Kit : public test::GameTest {};
 
 TEST(Splus, FillsCutsAndDropsLeadingBlanks) {
     struct Case {

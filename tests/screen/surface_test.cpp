@@ -9,12 +9,7 @@
 namespace mg {
 namespace {
 
-class Surface : public ::testing::Test {
-protected:
-    test::Game g;
-    std::unique_ptr<Form1>& f = g.f;
-    Screen& s = f->PicScreen;
-};
+class Surface : public test::GameTest {};
 
 // The bounding box of the pixels that differ between two pictures of w x h.
 Rect changed(const std::vector<Color>& a, const std::vector<Color>& b, int w, int h) {

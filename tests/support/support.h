@@ -74,6 +74,14 @@ struct Game {
     void open_shop();
 };
 
+// A test with the game at hand: `f` its form, `s` the form's surface.
+class GameTest : public ::testing::Test {
+protected:
+    Game g;
+    std::unique_ptr<Form1>& f = g.f;
+    Screen& s = f->PicScreen;
+};
+
 // A synthetic sheet of w x h whose every pixel is distinct and not black:
 // rgb(x mod 256, y mod 256, 1 + x div 256 + 2 * (y div 256)).
 Sheet test_sheet(int w, int h);
