@@ -147,7 +147,6 @@ struct Window {
     size_t presents = 0;            // updates that found something to show
 
     explicit Window(int k) {
-        canvas.scale = k;
         pixels = SDL_CreateRGBSurfaceWithFormat(0, mg::kClientW * k, mg::kClientH * k, 32, SDL_PIXELFORMAT_RGB888);
         if (pixels == nullptr) std::abort();
     }

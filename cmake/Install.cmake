@@ -1,6 +1,7 @@
 # Installing like a desktop game: the executable with its data files in a private
-# directory, a launcher on the PATH, a menu entry and an icon drawn from the game's own
-# sprite sheets; and a Debian package of the same layout (cpack -G DEB).
+# directory, a launcher on the PATH, a menu entry, an icon drawn from the game's own
+# sprite sheets, the AppStream metainfo and a manual page; and a Debian package of the
+# same layout (cpack -G DEB).
 if(NOT TARGET moguriko)
   return()
 endif()
@@ -17,6 +18,23 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/moguriko.in ${CMAKE_BINARY_DIR}/lau
 install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/moguriko DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/moguriko.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# What software centres show: the metainfo names the home page and, below it, the
+# screenshot in docs/screenshots/. Its file is named after the component id
+# (MG_HOMEPAGE and MG_APPSTREAM_ID are set in CMakeLists.txt).
+configure_file(${CMAKE_SOURCE_DIR}/packaging/moguriko.metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/packaging/${MG_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${MG_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page, section 6 (games), compressed as Debian installs manual pages.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/moguriko.6.in ${CMAKE_BINARY_DIR}/packaging/moguriko.6 @ONLY)
+find_program(MG_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/moguriko.6.gz
+  COMMAND ${MG_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/packaging/moguriko.6 > ${CMAKE_BINARY_DIR}/packaging/moguriko.6.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/moguriko.6
+  COMMENT "Compressing the manual page")
+add_custom_target(game_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/moguriko.6.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/moguriko.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The icon in four sizes, drawn by tools/icon.cpp from the sprite sheets.
 set(MG_ICON_SIZES 32 64 128 256)

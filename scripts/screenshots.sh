@@ -4,7 +4,8 @@
 # shop day played by the autoplaying cook, and that day's results. The same seed always
 # gives the same pictures.
 #
-# With Xvfb installed it also takes title-2x.png: the real game on a virtual display
+# With fonts-vlgothic installed it also draws the shop and the results in VL Gothic. With
+# Xvfb installed it also takes title-2x.png: the real game on a virtual display
 # whose desktop scale factor is 2 (Xft.dpi 192), taken by the end-to-end tests.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -20,6 +21,14 @@ mkdir -p "$out"
   270:space 271:auto \
   1550:shot="$out/shop.png" \
   2080:shot="$out/results.png"
+
+# The same day drawn with VL Gothic (fonts-vlgothic), a face whose U+005C is a backslash:
+# the sales figures still show a half-width yen sign.
+vl=/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf
+if [ -f "$vl" ]; then
+  MG_GOTHIC_FILE="$vl" "$MG_ROOT/build/render" --seed 2 270:space 271:auto \
+    1550:shot="$out/shop-vlgothic.png" 2080:shot="$out/results-vlgothic.png"
+fi
 
 if command -v Xvfb >/dev/null 2>&1 && [ -x "$MG_ROOT/build/moguriko_e2e" ]; then
   shots=$(mktemp -d)

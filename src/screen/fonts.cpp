@@ -32,7 +32,36 @@ struct LoadedFace {
     FT_StreamRec stream{};
     std::vector<uint8_t> bytes;  // a face given as bytes lives here while it is open
     double ascent = 0.88;        // share of the cell above the baseline
+    char32_t backslash = U'\\';  // what "\" is drawn with: the face's own glyph or its yen sign
+    double yen_squeeze = 1;      // the horizontal scale that fits that yen sign into a half cell
 };
+
+// Japanese text uses "\" (0x5C in Shift-JIS) as the yen sign. Faces made for Japanese
+// systems draw U+005C as a yen; others (Noto Sans Mono CJK, VL Gothic) draw a backslash.
+// A backslash is one stroke from the top left to the bottom right, while a yen sign stands
+// symmetric about its stem: only in a backslash does the ink of the glyph's top quarter
+// lie well to the left of the ink of its bottom quarter.
+bool draws_backslash(FT_Face face) {
+    const FT_UInt gi = FT_Get_Char_Index(face, U'\\');
+    if (gi == 0 || FT_Get_Char_Index(face, U'\u00A5') == 0) return false;
+    if (FT_Set_Pixel_Sizes(face, 0, 64) != 0 || FT_Load_Glyph(face, gi, FT_LOAD_RENDER) != 0) return false;
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    const int rows = int(bm.rows), band = std::max(1, rows / 4);
+    // The coverage-weighted mean column of the rows [y0, y1).
+    auto centre = [&](int y0, int y1) {
+        double sum = 0, weight = 0;
+        for (int y = y0; y < y1; ++y) {
+            const unsigned char* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+            for (int x = 0; x < int(bm.width); ++x) {
+                const int a = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0) : row[x];
+                sum += double(x) * a;
+                weight += a;
+            }
+        }
+        return weight > 0 ? sum / weight : 0.0;
+    };
+    return rows > 0 && centre(rows - band, rows) - centre(0, band) > bm.width / 4.0;
+}
 
 // A face file is read through a stream of our own rather than opened by FreeType, which
 // would map the whole file: FreeType reads the tables it needs and the few glyphs the
@@ -111,6 +140,14 @@ struct Fonts::Impl {
         }
         const double asc = lf.face->ascender, desc = -double(lf.face->descender);
         if (asc > 0 && asc + desc > 0) lf.ascent = asc / (asc + desc);
+        if (draws_backslash(lf.face)) {
+            // Its yen sign then, kept within the half-width cell of the "\" it stands for.
+            lf.backslash = U'\u00A5';
+            if (FT_Load_Glyph(lf.face, FT_Get_Char_Index(lf.face, U'\u00A5'), FT_LOAD_NO_SCALE) == 0 &&
+                lf.face->glyph->advance.x > lf.face->units_per_EM / 2)
+                lf.yen_squeeze = double(lf.face->units_per_EM) / 2 / double(lf.face->glyph->advance.x);
+        }
+        size_px[int(which)] = 0;  // the test above left the face at another size
     }
 
     const Glyph& glyph(Face which, char32_t ch, int px, bool bold) const {
@@ -120,14 +157,20 @@ struct Fonts::Impl {
         if (it != cache.end()) return it->second;
         Glyph g;
         ++rasterized;
-        FT_Face face = faces[int(which)].face;
+        const LoadedFace& lf = faces[int(which)];
+        FT_Face face = lf.face;
+        const bool yen = ch == U'\\' && lf.backslash != U'\\';
         // Small Gothic text is rendered monochrome on the hinted outline, which keeps
         // the 12-pixel cells crisp; larger text and the logo are anti-aliased.
         const bool mono = which == Face::Gothic && px <= 16;
         if (face != nullptr && set_size(which, px)) {
-            const FT_UInt gi = FT_Get_Char_Index(face, ch);
+            const FT_UInt gi = FT_Get_Char_Index(face, yen ? lf.backslash : ch);
             const FT_Int32 flags = mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
-            if (FT_Load_Glyph(face, gi, flags) == 0) {
+            FT_Matrix squeeze{FT_Fixed(lf.yen_squeeze * 0x10000), 0, 0, 0x10000};
+            if (yen && lf.yen_squeeze < 1) FT_Set_Transform(face, &squeeze, nullptr);
+            const FT_Error loaded = FT_Load_Glyph(face, gi, flags);
+            FT_Set_Transform(face, nullptr, nullptr);
+            if (loaded == 0) {
                 FT_GlyphSlot slot = face->glyph;
                 if (bold && slot->format == FT_GLYPH_FORMAT_OUTLINE)
                     FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(64, px * 64 / 24));

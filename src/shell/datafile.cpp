@@ -1,6 +1,7 @@
 #include "shell/datafile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "shell/codes.h"
@@ -97,16 +98,22 @@ struct Parser {
         return out;
     }
 
+    // A decimal integer from 0 to 255: leading zeros and a sign are allowed ("0054", "+7",
+    // "-0"), and so are blanks around it (the reader has skipped those in front).
     uint8_t number(const std::string& what) {
         std::string_view f = raw(what);
         while (!f.empty() && (f.back() == ' ' || f.back() == '\t')) f.remove_suffix(1);
-        if (f.empty() || f.size() > 3) fail(what + " is not a number from 0 to 255");
-        int v = 0;
-        for (char c : f) {
-            if (c < '0' || c > '9') fail(what + " is not a number from 0 to 255");
-            v = v * 10 + (c - '0');
+        bool negative = false;
+        if (!f.empty() && (f.front() == '+' || f.front() == '-')) {
+            negative = f.front() == '-';
+            f.remove_prefix(1);
         }
-        if (v > 255) fail(what + " is not a number from 0 to 255");
+        // from_chars reads no sign into an unsigned number, so "+-5" is refused too.
+        unsigned long v = 0;
+        const auto [end, ec] = std::from_chars(f.data(), f.data() + f.size(), v);
+        if (f.empty() || ec == std::errc::invalid_argument || end != f.data() + f.size() ||
+            ec == std::errc::result_out_of_range || v > 255 || (negative && v != 0))
+            fail(what + " is not a number from 0 to 255");
         return uint8_t(v);
     }
 };

@@ -1,242 +1,106 @@
 // The shipped game, tried as a player would: started in a virtual X server, driven with
 // real key presses and checked on real screenshots of its window. Only pixels that do
-// not depend on chance are checked; texts are compared with what the game's own fonts
-// (or, for the message boxes, the X core fonts) draw for them.
-#include <X11/keysym.h>
+// not depend on chance are checked; what a screen should show is drawn with the game's
+// own kit and fonts (tests/support), and the message boxes' texts with the X core fonts.
+// Every wait is for something to show, with a time limit.
 #include <gtest/gtest.h>
+// After GoogleTest and the game's headers: Xlib defines macros (None, Bool, Status) that
+// they also use as names.
+#include "platform/sdl/native.h"
+#include "shell/datafile.h"
+#include "fixture.h"
 
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <thread>
-
-#include <unistd.h>
-
-#include "screen/fonts.h"
-#include "screen/palette.h"
-#include "screen/sheet.h"
-#include "screen/surface.h"
-#include "shell/datafile.h"
-#include "screen_check.h"
-#include "xharness.h"
-#include "platform/sdl/native.h"
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using e2e::Rgb;
-using e2e::Shot;
-using e2e::area_matches;
-using e2e::at;
-using e2e::hour_figure;
-using e2e::kArea;
-using e2e::kBlack;
-using e2e::kClientH;
-using e2e::kClientW;
-using e2e::kCounterFront;
-using e2e::kCounterTop;
-using e2e::kDarkGrey;
-using e2e::kDarkRed;
-using e2e::kLightBlue;
-using e2e::kLightGrey;
-using e2e::kLightRed;
-using e2e::kWhite;
-using e2e::kYellow;
-using e2e::shows_cell;
 
+namespace e2e {
 namespace {
 
-// The game under test: the build's, or another copy of it (MG_E2E_GAME, for example an
-// installed /usr/bin/moguriko). Spoiled copies are always made from the build's.
-const std::string kGameExe = std::getenv("MG_E2E_GAME") ? std::getenv("MG_E2E_GAME") : MG_GAME_EXE;
-const std::string kGameDir = MG_GAME_DIR;
-const std::string kWindowName = "モグリコ";
+using mg::test::all_of_box;
+using mg::test::count_color;
+using mg::test::Expected;
+using mg::test::shows_cell;
+using mg::test::shows_text;
+
+class Game : public GameTest {};
 
 // A raised panel: white top-left corner, dark grey right-hand corners, light grey face.
-::testing::AssertionResult is_panel(const Shot& s, int x, int y, int w, int h) {
+::testing::AssertionResult is_panel(const mg::Screen& s, int x, int y, int w, int h) {
     const struct {
         int x, y;
-        Rgb c;
+        mg::Color c;
         const char* what;
     } checks[] = {
-        {x, y, kWhite, "top-left corner"},
-        {x + w / 2, y, kWhite, "top edge"},
-        {x, y + h / 2, kWhite, "left edge"},
-        {x + w, y, kDarkGrey, "top-right corner"},
-        {x + w, y + h, kDarkGrey, "bottom-right corner"},
-        {x + w / 2, y + h, kDarkGrey, "bottom edge"},
-        {x + 1, y + 1, kLightGrey, "face"},
-        {x + w - 1, y + h - 1, kLightGrey, "face"},
+        {x, y, mg::kWhite, "top-left corner"},
+        {x + w / 2, y, mg::kWhite, "top edge"},
+        {x, y + h / 2, mg::kWhite, "left edge"},
+        {x + w, y, mg::kDarkGrey, "top-right corner"},
+        {x + w, y + h, mg::kDarkGrey, "bottom-right corner"},
+        {x + w / 2, y + h, mg::kDarkGrey, "bottom edge"},
+        {x + 1, y + 1, mg::kLightGrey, "face"},
+        {x + w - 1, y + h - 1, mg::kLightGrey, "face"},
     };
     for (const auto& c : checks)
-        if (at(s, c.x, c.y) != c.c)
+        if (s.Point(c.x, c.y) != c.c)
             return ::testing::AssertionFailure() << "panel at (" << x << ", " << y << "): " << c.what << " ("
-                                                 << c.x << ", " << c.y << ") is " << e2e::rgb_text(at(s, c.x, c.y))
-                                                 << ", expected " << e2e::rgb_text(c.c);
+                                                 << c.x << ", " << c.y << ") is " << rgb_text(s.Point(c.x, c.y))
+                                                 << ", expected " << rgb_text(c.c);
     return ::testing::AssertionSuccess();
 }
-
-// The waste count: four cells right-aligned on light grey at (596, 326).
-auto waste_count(const char32_t* text) {
-    return [text](mg::Screen& e) {
-        e.Box(596, 326, 618, 336, mg::kLightGrey);
-        e.CurrentX = 596;
-        e.CurrentY = 326;
-        e.Print(text);
-    };
-}
-
-class Game : public ::testing::Test {
-protected:
-    void SetUp() override { start_server("1024x768x24"); }
-
-    void TearDown() override {
-        game.stop();
-        // Screenshots for a failed test, or for everyone when asked for.
-        const char* dir = std::getenv("MG_E2E_SHOTS");
-        if (!HasFailure() && dir == nullptr) return;
-        const fs::path out = dir ? fs::path(dir) : fs::path(MG_E2E_FAILURE_DIR);
-        std::error_code ec;
-        fs::create_directories(out, ec);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        for (size_t i = 0; i < shots.size(); ++i) {
-            const fs::path p = out / (std::string(info->test_suite_name()) + "." + info->name() + "-" +
-                                      std::to_string(i) + "-" + shots[i].first + ".png");
-            shots[i].second.save_png(p.string());
-        }
-        if (HasFailure()) std::fprintf(stderr, "screenshots in %s; game output:\n%s\n", out.c_str(), game.log().c_str());
-    }
-
-    void start_server(const std::string& screen) {
-        game.stop();
-        x.reset();
-        x = std::make_unique<e2e::XServer>(screen);
-        ASSERT_TRUE(x->ok() && x->error().empty()) << x->error();
-    }
-
-    // Runs a command to its end; its status, or -1 when it did not end within a minute.
-    int run(const std::vector<std::string>& argv, const std::string& log) {
-        e2e::Process p = e2e::spawn(argv, {}, log);
-        if (!p.wait(60s)) {
-            p.stop();
-            return -1;
-        }
-        return *p.status;
-    }
-
-    // Starts the game from `exe` on the X server.
-    void start_game(const std::string& exe = kGameExe) {
-        game = e2e::spawn({exe}, x->game_env(tmp.path), tmp.path + "/game.log");
-        ASSERT_GT(game.pid, 0);
-    }
-
-    // Starts the game and waits for its window.
-    Window start_and_find(std::chrono::milliseconds within = 2s, const std::string& exe = kGameExe) {
-        start_game(exe);
-        const Window w = x->wait_window(kWindowName, within);
-        EXPECT_NE(w, 0u) << "no window \"" << kWindowName << "\" within " << within.count() << " ms; game output:\n"
-                         << game.log();
-        return w;
-    }
-
-    // A screenshot, kept for the failure report.
-    Shot snap(Window w, const std::string& label) {
-        Shot s = x->shot(w);
-        shots.emplace_back(label, s);
-        if (shots.size() > 12) shots.erase(shots.begin());
-        return s;
-    }
-
-    // Space on the title, then waits for the first tick to show the hour 09 in black;
-    // `s` keeps the screenshot that showed it.
-    ::testing::AssertionResult open_shop(Window w, Shot& s) {
-        std::this_thread::sleep_for(200ms);
-        x->key(w, XK_space);
-        const auto opened = [](const Shot& shot) {
-            return bool(area_matches(shot, 4, 16, 35, 47, hour_figure(U"09", mg::kBlack)));
-        };
-        if (until(w, 2s, opened, s, "opened")) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "the shop did not open: " << area_matches(s, 4, 16, 35, 47, hour_figure(U"09", mg::kBlack)).message();
-    }
-
-    // Polls screenshots until `pred` holds; the last one is kept in `last`.
-    bool until(Window w, std::chrono::milliseconds timeout, const std::function<bool(const Shot&)>& pred,
-               Shot& last, const std::string& label) {
-        const bool ok = e2e::eventually(timeout, [&] {
-            last = x->shot(w);
-            return !last.empty() && pred(last);
-        });
-        shots.emplace_back(label, last);
-        if (shots.size() > 12) shots.erase(shots.begin());
-        return ok;
-    }
-
-    // A copy of the game with its data files in a private directory, for spoiling one.
-    std::string private_copy() {
-        const fs::path dir = fs::path(tmp.path) / "game";
-        fs::create_directories(dir);
-        fs::copy_file(MG_GAME_EXE, dir / "moguriko", fs::copy_options::overwrite_existing);
-        for (const char* f : {mg::kDataFileName, mg::kPeopleSheetName, mg::kIngredientSheetName})
-            fs::copy_file(fs::path(kGameDir) / f, dir / f, fs::copy_options::overwrite_existing);
-        return dir.string();
-    }
-
-    e2e::TempDir tmp;
-    std::unique_ptr<e2e::XServer> x;
-    e2e::Process game;
-    std::vector<std::pair<std::string, Shot>> shots;
-};
 
 // ---- start-up and the title screen -------------------------------------------------------------
 
 TEST_F(Game, StartsWithTheTitleScreen) {
-    const auto started = e2e::Clock::now();
-    const Window w = start_and_find(2s);
+    const auto started = Clock::now();
+    const Window w = start_and_find();
     ASSERT_NE(w, 0u);
-    const auto shown = e2e::Clock::now();
-    EXPECT_LT(shown - started, 2s);
     std::printf("the window showed after %lld ms\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown - started).count()));
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()));
     int cw = 0, ch = 0;
     ASSERT_TRUE(x->size(w, cw, ch));
     EXPECT_EQ(cw, kClientW);
     EXPECT_EQ(ch, kClientH);
 
     // The logo grows from 1 point to its full size in 1.2 s, centred near the top.
-    auto logo_red = [](const Shot& s) { return s.count(kArea + 120, kArea + 8, kArea + 520, kArea + 140, kLightRed); };
+    auto logo_red = [](const Shot& s) { return count_color(area(s), 120, 8, 520, 140, mg::kLightRed); };
     const Shot early = snap(w, "early");
-    std::this_thread::sleep_until(shown + 1500ms);
-    const Shot grown = snap(w, "grown");
-    ASSERT_FALSE(grown.empty());
-    EXPECT_GT(logo_red(grown), 2000) << "the logo has not grown";
+    Shot grown;
+    ASSERT_TRUE(until(w, 5s, [&](const Shot& s) { return logo_red(s) > 2000; }, grown, "grown")) << "the logo has not grown";
     EXPECT_LT(logo_red(early), logo_red(grown) / 2) << "the logo did not start small";
     // Its centre stays at x = 320.
+    const mg::Screen a = area(grown);
     int left = 10000, right = -1;
     for (int y = 8; y <= 140; ++y)
         for (int xx = 0; xx < 636; ++xx)
-            if (at(grown, xx, y) == kLightRed) left = std::min(left, xx), right = std::max(right, xx);
+            if (a.Point(xx, y) == mg::kLightRed) left = std::min(left, xx), right = std::max(right, xx);
     EXPECT_NEAR((left + right) / 2.0, 320.0, 8.0);
 
     // The best net profit of the run: three blanks, -99 and the yen unit, in light red.
-    EXPECT_TRUE(area_matches(grown, 344, 189, 391, 200, e2e::title_best_sales));
-    EXPECT_TRUE(game.ended() == false) << "the game ended on its own: " << game.log();
+    EXPECT_TRUE(Expected().text(344, 189, U"   -99円", mg::kLightRed).shown_by(a));
+    EXPECT_FALSE(game.ended()) << "the game ended on its own: " << game.log();
 }
 
 TEST_F(Game, EscOnTheTitleSaysGoodbyeAndEnds) {
     const Window w = start_and_find();
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(title_shown(w));
     x->key(w, XK_Escape);
     const Window box = x->wait_window("休暇", 3s);
     ASSERT_NE(box, 0u) << "no box \"休暇\"; game output:\n" << game.log();
     std::string why;
     Shot shown;
-    EXPECT_TRUE(e2e::eventually(2s, [&] {
+    EXPECT_TRUE(eventually(2s, [&] {
         shown = x->shot(box);
         return x->box_shows(shown, "またね。", why);
     })) << why;
@@ -250,179 +114,141 @@ TEST_F(Game, EscOnTheTitleSaysGoodbyeAndEnds) {
     EXPECT_TRUE(x->find_all("休暇").empty());
 }
 
-// ---- start-up failures -----------------------------------------------------------------------
+// ---- start-up failures: one of each kind; each failure itself is tested where it is decided ----
 
 TEST_F(Game, DataFileOfTheWrongKindIsRefusedWithItsBox) {
     const std::string dir = private_copy();
     {
         // The right magic text, but in UTF-8 rather than Shift-JIS, then the real file.
-        std::ifstream in(fs::path(kGameDir) / mg::kDataFileName, std::ios::binary);
+        std::ifstream in(fs::path(MG_GAME_DIR) / mg::kDataFileName, std::ios::binary);
         std::string body((std::istreambuf_iterator<char>(in)), {});
         body = "-モグリコ-" + body.substr(body.find('\n'));
         std::ofstream(fs::path(dir) / mg::kDataFileName, std::ios::binary) << body;
     }
     start_game(dir + "/moguriko");
     bool window_seen = false;
-    Window box = 0;
-    e2e::eventually(4s, [&] {
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        const auto boxes = x->find_all("エラー");
-        if (!boxes.empty()) box = boxes.front();
-        return box != 0 || game.ended();
-    });
-    ASSERT_NE(box, 0u) << "no box \"エラー\"; game output:\n" << game.log();
-    std::string why;
-    Shot shown;
-    EXPECT_TRUE(e2e::eventually(2s, [&] {
-        shown = x->shot(box);
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        return x->box_shows(shown, "「モグリコ」用のデータファイルでは、ありませでした。", why);
-    })) << why;
-    shots.emplace_back("box", shown);
-
-    x->key(box, XK_Return);
-    EXPECT_TRUE(e2e::eventually(3s, [&] {
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        return game.ended();
-    })) << "the game did not end when the box was closed";
+    ASSERT_NE(answer_failure_box("エラー", "「モグリコ」用のデータファイルでは、ありませでした。", window_seen), 0u);
     EXPECT_FALSE(window_seen) << "the game window was shown";
     EXPECT_NE(game.status.value_or(0), 0);
 }
 
 struct Spoiled {
     const char* name;
-    const char* file;
-    const char* content;  // nullptr: the file is missing
-    int keep_lines;       // > 0: the real file cut to this many lines
+    const char* file;     // the file spoiled, nullptr for none
+    const char* content;  // what it holds then; nullptr: the real file cut to `keep_lines`
+    int keep_lines;
+    bool no_fonts;        // fontconfig is given a configuration without any font
+    const char* says;     // part of the message
 };
 
 void PrintTo(const Spoiled& s, std::ostream* os) { *os << s.name; }
 
-class StartupFailure : public Game, public ::testing::WithParamInterface<Spoiled> {};
+class StartupFailure : public GameTest, public ::testing::WithParamInterface<Spoiled> {};
 
-TEST_P(StartupFailure, NamesTheFileAndEndsWithoutAWindow) {
+// The box says the game cannot start and why; the game window never shows, and the program
+// ends with status 1 when the box is closed.
+TEST_P(StartupFailure, SaysWhyAndEndsWithoutAWindow) {
     const Spoiled& p = GetParam();
     const std::string dir = private_copy();
-    const fs::path file = fs::path(dir) / p.file;
-    if (p.keep_lines > 0) {
-        std::ifstream in(file, std::ios::binary);
-        std::string body, line;
-        for (int i = 0; i < p.keep_lines && std::getline(in, line); ++i) body += line + "\n";
-        in.close();
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << body;
-    } else if (p.content != nullptr) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << p.content;
-    } else {
-        fs::remove(file);
+    if (p.file != nullptr) {
+        const fs::path file = fs::path(dir) / p.file;
+        if (p.content == nullptr) {
+            std::ifstream in(file, std::ios::binary);
+            std::string body, line;
+            for (int i = 0; i < p.keep_lines && std::getline(in, line); ++i) body += line + "\n";
+            in.close();
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << body;
+        } else {
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << p.content;
+        }
     }
-    start_game(dir + "/moguriko");
-
-    // Wait for the end, or for a message box to close; the game window never shows.
+    Env env;
+    if (p.no_fonts) {
+        fs::create_directories(tmp.path + "/fonts");
+        std::ofstream(tmp.path + "/fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << tmp.path
+                                                << "/fonts</dir><cachedir>" << tmp.path
+                                                << "/fontcache</cachedir></fontconfig>\n";
+        env["FONTCONFIG_FILE"] = tmp.path + "/fonts.conf";
+    }
+    start_game(dir + "/moguriko", env);
     bool window_seen = false;
-    Window box = 0;
-    EXPECT_TRUE(e2e::eventually(5s, [&] {
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        if (box == 0)
-            for (const auto& [id, name] : x->named_windows())
-                if (name != kWindowName) {
-                    box = id;
-                    snap(box, "box");
-                    x->key(box, XK_Return);
-                }
-        return game.ended();
-    })) << "the game did not end; game output:\n" << game.log();
+    ASSERT_NE(answer_failure_box("moguriko", "The game cannot start.", window_seen), 0u);
     EXPECT_FALSE(window_seen) << "the game window was shown";
     EXPECT_EQ(game.status.value_or(-1), 1);
-    EXPECT_NE(game.log().find(p.file), std::string::npos) << "the message does not name " << p.file << ":\n"
-                                                          << game.log();
+    EXPECT_NE(game.log().find(p.says), std::string::npos) << "the message does not say \"" << p.says << "\":\n"
+                                                         << game.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Game, StartupFailure,
-    ::testing::Values(Spoiled{"DataFileMissing", "mg-im.dat", nullptr, 0},
-                      Spoiled{"DataFileOneRecordShort", "mg-im.dat", nullptr, 40},
-                      Spoiled{"PeopleSheetMissing", "mg-human.bmp", nullptr, 0},
-                      Spoiled{"IngredientSheetMissing", "mg-syokuzai.bmp", nullptr, 0},
-                      Spoiled{"IngredientSheetNotABitmap", "mg-syokuzai.bmp", "not a picture\n", 0}),
+    ::testing::Values(
+        Spoiled{"DataFileOneRecordShort", mg::kDataFileName, nullptr, 40, false,
+                "mg-im.dat: the file ends after"},
+        Spoiled{"IngredientSheetNotABitmap", mg::kIngredientSheetName, "not a picture\n", 0, false,
+                "mg-syokuzai.bmp: not a BMP picture"},
+        Spoiled{"NoJapaneseFont", nullptr, nullptr, 0, true, "no Japanese monospace font found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the shop day ------------------------------------------------------------------------------
 
 // The shop screen right after the first tick: everything here is the same every day.
-void expect_opening_screen(const Shot& s) {
+void expect_opening_screen(const mg::Screen& s) {
     // Panels: clock box and face, sales box, tray slots, ingredient panels, seats,
     // trash can, waiting-line box.
     EXPECT_TRUE(is_panel(s, 0, 0, 85, 50));
     EXPECT_TRUE(is_panel(s, 501, 0, 134, 50));
     for (int k = 0; k < 4; ++k) {
         EXPECT_TRUE(is_panel(s, 200 + 43 * k, 0, 41, 57)) << "tray slot " << k;
-        EXPECT_TRUE(s.all(kArea + 204 + 43 * k, kArea + 4, kArea + 237 + 43 * k, kArea + 37, kBlack))
-            << "tray well " << k << " is not black";
+        EXPECT_TRUE(all_of_box(s, 204 + 43 * k, 4, 237 + 43 * k, 37, mg::kBlack)) << "tray well " << k << " is not black";
     }
     for (int p = 0; p < 4; ++p) {
         EXPECT_TRUE(is_panel(s, 0, 66 + 80 * p, 130, 50)) << "ingredient panel " << p;
-        EXPECT_EQ(at(s, 6, 72 + 80 * p), kDarkRed) << "the lamp of panel " << p << " is not off";
+        EXPECT_EQ(s.Point(6, 72 + 80 * p), mg::kDarkRed) << "the lamp of panel " << p << " is not off";
     }
     for (int seat = 0; seat < 3; ++seat) {
         EXPECT_TRUE(is_panel(s, 369, 80 + 80 * seat, 60, 34)) << "seat " << seat;
         EXPECT_TRUE(is_panel(s, 371, 98 + 80 * seat, 32, 14)) << "price box " << seat;
         EXPECT_TRUE(is_panel(s, 413, 98 + 80 * seat, 14, 14)) << "patience box " << seat;
         // Every seat is taken: the customer box is not empty.
-        EXPECT_FALSE(s.all(kArea + 273, kArea + 83 + 80 * seat, kArea + 304, kArea + 114 + 80 * seat, kBlack))
-            << "nobody sits at seat " << seat;
+        EXPECT_FALSE(all_of_box(s, 273, 83 + 80 * seat, 304, 114 + 80 * seat, mg::kBlack)) << "nobody sits at seat " << seat;
         // 500 yen and the patience 長 for every first customer.
-        EXPECT_TRUE(area_matches(s, 373, 100 + 80 * seat, 401, 110 + 80 * seat, [seat](mg::Screen& e) {
-            e.Box(372, 99 + 80 * seat, 402, 111 + 80 * seat, mg::kLightGrey);
-            e.CurrentX = 373;
-            e.CurrentY = int16_t(100 + 80 * seat);
-            e.Print(U"500円");
-        })) << "price of seat " << seat;
-        EXPECT_TRUE(area_matches(s, 415, 100 + 80 * seat, 425, 110 + 80 * seat, [seat](mg::Screen& e) {
-            e.Box(414, 99 + 80 * seat, 426, 111 + 80 * seat, mg::kLightGrey);
-            e.CurrentX = 415;
-            e.CurrentY = int16_t(100 + 80 * seat);
-            e.Print(U"長");
-        })) << "patience of seat " << seat;
+        EXPECT_TRUE(shows_text(s, mg::kLightGrey, 373, 100 + 80 * seat, 401, 110 + 80 * seat, U"500円"))
+            << "price of seat " << seat;
+        EXPECT_TRUE(shows_text(s, mg::kLightGrey, 415, 100 + 80 * seat, 425, 110 + 80 * seat, U"長"))
+            << "patience of seat " << seat;
     }
     EXPECT_TRUE(is_panel(s, 571, 322, 63, 34));
-    EXPECT_TRUE(s.all(kArea + 575, kArea + 326, kArea + 582, kArea + 333, kBlack)) << "trash-can mark";
+    EXPECT_TRUE(all_of_box(s, 575, 326, 582, 333, mg::kBlack)) << "trash-can mark";
     EXPECT_TRUE(is_panel(s, 494, 141, 93, 69));
 
     // The counter: the green L, its lighter front and the light blue base.
     const struct {
         int x0, y0, x1, y1;
-        Rgb c;
+        mg::Color c;
         const char* what;
     } boxes[] = {
-        {235, 66, 268, 299, kCounterTop, "counter top, upright part"},
-        {269, 284, 615, 299, kCounterTop, "counter top, lower part"},
-        {235, 300, 615, 307, kCounterFront, "counter front"},
-        {243, 308, 607, 315, kLightBlue, "counter base"},
-        {236, 316, 560, 320, kBlack, "the strip below the counter"},
+        {235, 66, 268, 299, mg::kCounterTop, "counter top, upright part"},
+        {269, 284, 615, 299, mg::kCounterTop, "counter top, lower part"},
+        {235, 300, 615, 307, mg::kCounterFront, "counter front"},
+        {243, 308, 607, 315, mg::kLightBlue, "counter base"},
+        {236, 316, 560, 320, mg::kBlack, "the strip below the counter"},
     };
-    for (const auto& b : boxes)
-        EXPECT_TRUE(s.all(kArea + b.x0, kArea + b.y0, kArea + b.x1, kArea + b.y1, b.c)) << b.what;
-    EXPECT_EQ(at(s, 242, 308), kBlack) << "the base is narrower than the front";
-    EXPECT_EQ(at(s, 608, 315), kBlack) << "the base is narrower than the front";
+    for (const auto& b : boxes) EXPECT_TRUE(all_of_box(s, b.x0, b.y0, b.x1, b.y1, b.c)) << b.what;
+    EXPECT_EQ(s.Point(242, 308), mg::kBlack) << "the base is narrower than the front";
+    EXPECT_EQ(s.Point(608, 315), mg::kBlack) << "the base is narrower than the front";
 
     // The reputation bar at 3: dark red, light red and yellow lit, the last two dark.
-    const Rgb rep[5] = {kDarkRed, kLightRed, kYellow, kBlack, kBlack};
+    const mg::Color rep[5] = {mg::kDarkRed, mg::kLightRed, mg::kYellow, mg::kBlack, mg::kBlack};
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(s.all(kArea + 499 + 17 * i, kArea + 198, kArea + 514 + 17 * i, kArea + 205, rep[i]))
-            << "reputation cell " << i;
+        EXPECT_TRUE(all_of_box(s, 499 + 17 * i, 198, 514 + 17 * i, 205, rep[i])) << "reputation cell " << i;
     // Two calm customers in the waiting line, the rest of it black.
     for (int k = 0; k < 10; ++k) {
         const int x0 = 499 + 17 * (k % 5), y0 = 158 + 17 * (k / 5);
-        EXPECT_TRUE(s.all(kArea + x0, kArea + y0, kArea + x0 + 15, kArea + y0 + 15, k < 2 ? kLightBlue : kBlack))
+        EXPECT_TRUE(all_of_box(s, x0, y0, x0 + 15, y0 + 15, k < 2 ? mg::kLightBlue : mg::kBlack))
             << "waiting-line square " << k;
     }
     // Nothing thrown away yet.
-    EXPECT_TRUE(area_matches(s, 596, 326, 631, 337, [](mg::Screen& e) {
-        e.Box(595, 325, 631, 337, mg::kLightGrey);
-        e.CurrentX = 596;
-        e.CurrentY = 326;
-        e.Print(U"   0個");
-    }));
+    EXPECT_TRUE(shows_text(s, mg::kLightGrey, 596, 326, 631, 337, U"   0個"));
 }
 
 TEST_F(Game, SpaceOpensTheShop) {
@@ -430,76 +256,80 @@ TEST_F(Game, SpaceOpensTheShop) {
     ASSERT_NE(w, 0u);
     Shot s;
     // The first tick, 100 ms after opening, shows the hour 09 in black.
-    EXPECT_TRUE(open_shop(w, s));
-    expect_opening_screen(s);
+    ASSERT_TRUE(open_shop(w, s));
+    const mg::Screen a = area(s);
+    expect_opening_screen(a);
     // The title logo is gone: no red near the top centre.
-    EXPECT_EQ(s.count(kArea + 120, kArea + 60, kArea + 180, kArea + 120, kLightRed), 0);
+    EXPECT_EQ(count_color(a, 120, 60, 180, 120, mg::kLightRed), 0);
 }
 
 TEST_F(Game, PlayedWithRealKeys) {
-    const mg::Sheet people = mg::load_sheet(kGameDir + "/" + mg::kPeopleSheetName);
-    const mg::Sheet food = mg::load_sheet(kGameDir + "/" + mg::kIngredientSheetName);
-    const mg::GameData data = mg::read_data_file(kGameDir + "/" + mg::kDataFileName, mg::decode_sjis);
+    const mg::Sheet food = mg::load_sheet(std::string(MG_GAME_DIR) + "/" + mg::kIngredientSheetName);
+    const mg::GameData data = mg::read_data_file(std::string(MG_GAME_DIR) + "/" + mg::kDataFileName, mg::decode_sjis);
     // Whether tray slot k shows the icon of one of the sixteen ingredients.
     auto slot_icon = [&](const Shot& s, int k) {
+        const mg::Screen a = area(s);
         for (const auto& ing : data.ingredient)
-            if (shows_cell(s, 205 + 43 * k, 5, food, (ing.icon % 9) * 32, (ing.icon / 9) * 32)) return true;
+            if (shows_cell(a, 205 + 43 * k, 5, food, (ing.icon % 9) * 32, (ing.icon / 9) * 32)) return true;
         return false;
+    };
+    // The waste count, four cells right-aligned.
+    auto waste = [](const Shot& s, const char32_t* count) {
+        return shows_text(area(s), mg::kLightGrey, 596, 326, 618, 336, count);
     };
 
     const Window w = start_and_find();
     ASSERT_NE(w, 0u);
     Shot s;
     ASSERT_TRUE(open_shop(w, s));
-    ASSERT_TRUE(shows_cell(s, 167, 165, people, 32, 32)) << "the cook does not stand in the aisle, row 1";
+    ASSERT_TRUE(shows_cell(area(s), 167, 165, people(), 32, 32)) << "the cook does not stand in the aisle, row 1";
 
     // Left: four 8-pixel steps to the panel of row 1, whose lamp lights.
     x->key(w, XK_Left);
-    ASSERT_TRUE(until(w, 3s, [&](const Shot& s) { return shows_cell(s, 135, 165, people, 96, 0); }, s, "at panel"))
-        << "the cook did not arrive at the panel";
-    EXPECT_EQ(at(s, 6, 152), kLightRed) << "the lamp of panel 1 is not lit";
-    EXPECT_EQ(at(s, 6, 72), kDarkRed) << "the lamp of panel 0 is lit";
+    ASSERT_TRUE(cook_at(w, 135, 165, 96, 0)) << "the cook did not arrive at the panel";
+    s = snap(w, "at panel");
+    EXPECT_EQ(area(s).Point(6, 152), mg::kLightRed) << "the lamp of panel 1 is not lit";
+    EXPECT_EQ(area(s).Point(6, 72), mg::kDarkRed) << "the lamp of panel 0 is lit";
 
     // Two ingredients: their icons fill the first two tray slots, in picking order.
     x->key(w, XK_Up);
     EXPECT_TRUE(until(w, 2s, [&](const Shot& s) { return slot_icon(s, 0); }, s, "first pick"));
-    EXPECT_TRUE(s.all(kArea + 248, kArea + 5, kArea + 279, kArea + 36, kBlack)) << "the second slot is not empty";
+    EXPECT_TRUE(all_of_box(area(s), 248, 5, 279, 36, mg::kBlack)) << "the second slot is not empty";
     x->key(w, XK_Right);
     EXPECT_TRUE(until(w, 2s, [&](const Shot& s) { return slot_icon(s, 1); }, s, "second pick"));
     EXPECT_TRUE(slot_icon(s, 0));
-    EXPECT_TRUE(s.all(kArea + 291, kArea + 5, kArea + 322, kArea + 36, kBlack)) << "the third slot is not empty";
+    EXPECT_TRUE(all_of_box(area(s), 291, 5, 322, 36, mg::kBlack)) << "the third slot is not empty";
     // A pick never moves the cook.
-    EXPECT_TRUE(shows_cell(s, 135, 165, people, 96, 0));
+    EXPECT_TRUE(shows_cell(area(s), 135, 165, people(), 96, 0));
 
     // Space: the lamp goes off and the cook walks back into the aisle.
     x->key(w, XK_space);
-    ASSERT_TRUE(until(w, 3s, [&](const Shot& s) { return shows_cell(s, 167, 165, people, 0, 0); }, s, "aisle"));
-    EXPECT_EQ(at(s, 6, 152), kDarkRed) << "the lamp of panel 1 is still lit";
+    ASSERT_TRUE(cook_at(w, 167, 165, 0, 0));
+    EXPECT_EQ(area(snap(w, "aisle")).Point(6, 152), mg::kDarkRed) << "the lamp of panel 1 is still lit";
 
     // Down twice, ten ticks each, to the bottom row.
     x->key(w, XK_Down);
-    ASSERT_TRUE(until(w, 4s, [&](const Shot& s) { return shows_cell(s, 167, 245, people, 32, 32); }, s, "row 2"));
+    ASSERT_TRUE(cook_at(w, 167, 245, 32, 32));
     x->key(w, XK_Down);
-    ASSERT_TRUE(until(w, 4s, [&](const Shot& s) { return shows_cell(s, 167, 325, people, 32, 32); }, s, "row 3"));
+    ASSERT_TRUE(cook_at(w, 167, 325, 32, 32));
 
     // Right: 46 ticks to the trash can, two ticks throwing, one settling the visit, and
     // 46 ticks back, on his own.
     x->key(w, XK_Right);
-    ASSERT_TRUE(until(w, 9s, [&](const Shot& s) { return area_matches(s, 596, 326, 618, 336, waste_count(U"   2")); }, s,
-                      "thrown away"))
-        << area_matches(s, 596, 326, 618, 336, waste_count(U"   2")).message();
-    ASSERT_TRUE(until(w, 9s, [&](const Shot& s) { return shows_cell(s, 167, 325, people, 96, 0); }, s, "back"))
-        << "the cook did not come back from the trash can";
-    EXPECT_TRUE(area_matches(s, 596, 326, 618, 336, waste_count(U"   2")));
+    ASSERT_TRUE(until(w, 9s, [&](const Shot& s) { return bool(waste(s, U"   2")); }, s, "thrown away"))
+        << waste(s, U"   2").message();
+    ASSERT_TRUE(cook_at(w, 167, 325, 96, 0, 9s)) << "the cook did not come back from the trash can";
+    s = snap(w, "back");
+    const mg::Screen a = area(s);
+    EXPECT_TRUE(waste(s, U"   2"));
     for (int k = 0; k < 4; ++k)
-        EXPECT_TRUE(s.all(kArea + 205 + 43 * k, kArea + 5, kArea + 236 + 43 * k, kArea + 36, kBlack))
-            << "tray slot " << k << " still shows an icon";
+        EXPECT_TRUE(all_of_box(a, 205 + 43 * k, 5, 236 + 43 * k, 36, mg::kBlack)) << "tray slot " << k << " still shows an icon";
     // The visit cost a reputation level: cell 2 is dark now.
-    EXPECT_TRUE(s.all(kArea + 499, kArea + 198, kArea + 514, kArea + 205, kDarkRed));
-    EXPECT_TRUE(s.all(kArea + 516, kArea + 198, kArea + 531, kArea + 205, kLightRed));
-    EXPECT_TRUE(s.all(kArea + 533, kArea + 198, kArea + 548, kArea + 205, kBlack)) << "reputation cell 2 is still lit";
+    EXPECT_TRUE(all_of_box(a, 499, 198, 514, 205, mg::kDarkRed));
+    EXPECT_TRUE(all_of_box(a, 516, 198, 531, 205, mg::kLightRed));
+    EXPECT_TRUE(all_of_box(a, 533, 198, 548, 205, mg::kBlack)) << "reputation cell 2 is still lit";
     // Nobody at the trash can any more.
-    EXPECT_TRUE(s.all(kArea + 535, kArea + 325, kArea + 566, kArea + 356, kBlack));
+    EXPECT_TRUE(all_of_box(a, 535, 325, 566, 356, mg::kBlack));
 }
 
 TEST_F(Game, ClosingTheWindowInTheMiddleOfADayEndsAtOnce) {
@@ -507,12 +337,13 @@ TEST_F(Game, ClosingTheWindowInTheMiddleOfADayEndsAtOnce) {
     ASSERT_NE(w, 0u);
     Shot s;
     ASSERT_TRUE(open_shop(w, s));
-    x->key(w, XK_Left);  // a walk under way does not hold the program back
-    std::this_thread::sleep_for(150ms);
-    x->close_window(w);
-    ASSERT_TRUE(game.wait(1s)) << "the game is still running after its window was closed";
-    EXPECT_EQ(*game.status, 0);
-    EXPECT_TRUE(x->find_all(kWindowName).empty());
+    // A walk down takes ten ticks; close the window while it is under way.
+    x->key(w, XK_Down);
+    ASSERT_TRUE(until(w, 2s, [](const Shot& s) {
+        const mg::Screen a = area(s);
+        return !shows_cell(a, 167, 165, people(), 32, 32) && !shows_cell(a, 167, 245, people(), 32, 32);
+    }, s, "walking")) << "the cook did not start walking";
+    expect_closes(w);
 }
 
 // ---- installed like a desktop game ------------------------------------------------------------
@@ -530,7 +361,7 @@ std::pair<int, int> png_size(const fs::path& path) {
 TEST_F(Game, InstalledTreeIsADesktopGame) {
     const fs::path prefix = fs::path(tmp.path) / "usr";
     ASSERT_EQ(run({MG_CMAKE_COMMAND, "--install", MG_BINARY_DIR, "--prefix", prefix.string()}, tmp.path + "/install.log"), 0)
-        << e2e::Process{-1, tmp.path + "/install.log", {}}.log();
+        << Process{-1, tmp.path + "/install.log", {}}.log();
 
     // The game and its three data files in a private directory, a launcher on the PATH,
     // a menu entry and the icon in four sizes.
@@ -545,7 +376,7 @@ TEST_F(Game, InstalledTreeIsADesktopGame) {
     const std::string desktop = (prefix / "share/applications/moguriko.desktop").string();
     EXPECT_EQ(run({"/usr/bin/desktop-file-validate", desktop}, tmp.path + "/validate.log"), 0)
         << "the menu entry is not valid (desktop-file-validate from desktop-file-utils): "
-        << e2e::Process{-1, tmp.path + "/validate.log", {}}.log();
+        << Process{-1, tmp.path + "/validate.log", {}}.log();
     {
         std::ifstream in(desktop);
         const std::string entry((std::istreambuf_iterator<char>(in)), {});
@@ -553,19 +384,62 @@ TEST_F(Game, InstalledTreeIsADesktopGame) {
         EXPECT_NE(entry.find("\nIcon=moguriko\n"), std::string::npos);
     }
 
+    // The AppStream metainfo, valid, with the screenshot below the home page and the keys;
+    // the manual page, section 6, with the keys.
+    const fs::path metainfo = prefix / "share/metainfo" / (std::string(MG_APPSTREAM_ID) + ".metainfo.xml");
+    EXPECT_EQ(run({"/usr/bin/appstreamcli", "validate", "--no-net", metainfo.string()}, tmp.path + "/appstream.log"), 0)
+        << "the metainfo is not valid (appstreamcli from appstream): " << e2e::Process{-1, tmp.path + "/appstream.log", {}}.log();
+    {
+        std::ifstream in(metainfo);
+        const std::string xml((std::istreambuf_iterator<char>(in)), {});
+        const std::string shot = std::string("<image>") + MG_HOMEPAGE + "docs/screenshots/shop.png</image>";
+        EXPECT_NE(xml.find(shot), std::string::npos) << "no " << shot;
+        EXPECT_TRUE(fs::is_regular_file(fs::path(MG_SOURCE_DIR) / "docs/screenshots/shop.png"));
+        for (const char* key : {"Space", "Esc", "Arrow keys", "F11 or Alt+Return", "d-pad", "<control>gamepad</control>"})
+            EXPECT_NE(xml.find(key), std::string::npos) << "the metainfo does not name " << key;
+    }
+    const fs::path manual = prefix / "share/man/man6/moguriko.6.gz";
+    ASSERT_TRUE(fs::is_regular_file(manual)) << manual;
+    e2e::Process man = e2e::spawn({"/usr/bin/man", "--warnings", "-l", manual.string()},
+                                  {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"LC_ALL", "C.UTF-8"}}, tmp.path + "/man.log");
+    ASSERT_TRUE(man.wait(30s));
+    EXPECT_EQ(*man.status, 0) << man.log();
+    EXPECT_EQ(man.log().find("warning"), std::string::npos) << man.log();
+    for (const char* text : {"MOGURIKO(6)", "KEYS", "F11, Alt+Return", "Esc", "GAME CONTROLLERS", "mg-im.dat"})
+        EXPECT_NE(man.log().find(text), std::string::npos) << "the manual page does not show " << text << ":\n" << man.log();
+
     // The launcher starts the installed game, which finds its data beside itself.
-    const Window w = start_and_find(2s, (prefix / "bin/moguriko").string());
+    const Window w = start_and_find((prefix / "bin/moguriko").string());
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(300ms);
-    Shot s;
-    EXPECT_TRUE(until(w, 2s, [](const Shot& s) { return area_matches(s, 344, 189, 391, 200, e2e::title_best_sales); },
-                      s, "installed"));
+    EXPECT_TRUE(title_shown(w));
     x->key(w, XK_Escape);
     const Window box = x->wait_window("休暇", 3s);
     ASSERT_NE(box, 0u);
     x->key(box, XK_Return);
     ASSERT_TRUE(game.wait(3s));
     EXPECT_EQ(*game.status, 0);
+}
+
+// The Debian package holds the same tree as the installation above.
+TEST(Package, TheDebianPackageHoldsTheGameAndItsDesktopFiles) {
+    const e2e::TempDir tmp;
+    e2e::Process cpack = e2e::spawn({MG_CPACK_COMMAND, "-G", "DEB", "--config", std::string(MG_BINARY_DIR) + "/CPackConfig.cmake",
+                                     "-B", tmp.path},
+                                    {}, tmp.path + "/cpack.log");
+    ASSERT_TRUE(cpack.wait(120s));
+    ASSERT_EQ(*cpack.status, 0) << cpack.log();
+    std::string deb;
+    for (const auto& entry : fs::directory_iterator(tmp.path))
+        if (entry.path().extension() == ".deb") deb = entry.path().string();
+    ASSERT_FALSE(deb.empty()) << cpack.log();
+    e2e::Process list = e2e::spawn({"/usr/bin/dpkg-deb", "--contents", deb}, {}, tmp.path + "/contents.log");
+    ASSERT_TRUE(list.wait(30s));
+    ASSERT_EQ(*list.status, 0) << list.log();
+    for (const std::string f : {"/usr/libexec/moguriko/moguriko", "/usr/libexec/moguriko/mg-im.dat", "/usr/bin/moguriko",
+                                "/usr/share/applications/moguriko.desktop",
+                                "/usr/share/metainfo/" MG_APPSTREAM_ID ".metainfo.xml", "/usr/share/man/man6/moguriko.6.gz",
+                                "/usr/share/icons/hicolor/256x256/apps/moguriko.png"})
+        EXPECT_NE(list.log().find("." + f + "\n"), std::string::npos) << f << " is not in the package:\n" << list.log();
 }
 
 // ---- the headless renderer ---------------------------------------------------------------------
@@ -578,10 +452,10 @@ std::string file_bytes(const std::string& path) {
 // A whole day played by the renderer's autoplaying cook: the pictures depend on the seed
 // alone, and the cook serves what the customers ordered.
 TEST(Render, ASeedGivesTheSameDayAndTheCookEarnsMoney) {
-    const e2e::TempDir tmp;
+    const TempDir tmp;
     const std::string render = std::string(MG_BINARY_DIR) + "/render";
     auto day = [&](const std::string& seed, const std::string& tag) {
-        e2e::Process p = e2e::spawn({render, "--seed", seed, "30:space", "31:auto", "500:shot=" + tmp.path + "/shop" + tag + ".png",
+        Process p = spawn({render, "--seed", seed, "30:space", "31:auto", "500:shot=" + tmp.path + "/shop" + tag + ".png",
                                      "1900:shot=" + tmp.path + "/results" + tag + ".png"},
                                     {}, tmp.path + "/render" + tag + ".log");
         EXPECT_TRUE(p.wait(60s));
@@ -601,21 +475,38 @@ TEST(Render, ASeedGivesTheSameDayAndTheCookEarnsMoney) {
     ASSERT_NE(at, std::string::npos) << first;
     EXPECT_GT(std::atoi(first.c_str() + at + 15), 1000) << first;
 
-    e2e::Process bad = e2e::spawn({render, "30:jump"}, {}, tmp.path + "/bad.log");
+    Process bad = spawn({render, "30:jump"}, {}, tmp.path + "/bad.log");
     ASSERT_TRUE(bad.wait(10s));
     EXPECT_EQ(*bad.status, 2);
 }
 
 // ---- a desktop scale factor of 2 -----------------------------------------------------------------
 
+// Every other pixel of a picture at twice the size: the picture at 1x, if it is a true double.
+Shot halved(const Shot& s) {
+    Shot h;
+    h.w = s.w / 2;
+    h.h = s.h / 2;
+    h.px.resize(size_t(h.w) * size_t(h.h));
+    for (int y = 0; y < h.h; ++y)
+        for (int x = 0; x < h.w; ++x) h.px[size_t(y) * size_t(h.w) + size_t(x)] = s.at(2 * x, 2 * y);
+    return h;
+}
+
+// The title screen once the logo has grown and the book shows its first page: the same
+// for five seconds.
+bool first_page(const Shot& s) {
+    return bool(Expected().panel(192, 250, 255, 83).text(400, 252, U"No.00/26").shown_by(area(s), 192, 250, 447, 263));
+}
+
 TEST_F(Game, ScaleFactorTwoDoublesEveryPixel) {
     // A display on which the doubled window fits with room to spare.
     start_server("1600x1000x24");
-    // The title screen once the logo has grown and the first recipe page is up, at 1x ...
+    // The title screen with its first page, at 1x ...
     Window w = start_and_find();
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(2000ms);
-    const Shot one = snap(w, "scale1");
+    Shot one;
+    ASSERT_TRUE(until(w, 5s, first_page, one, "scale1")) << "no first page of the book at 1x";
     game.stop();
     // ... and with the X server's Xft.dpi at 192, a desktop scale factor of 2.
     x->set_resource("Xft.dpi", "192");
@@ -635,8 +526,9 @@ TEST_F(Game, ScaleFactorTwoDoublesEveryPixel) {
     EXPECT_NEAR(wy + ch / 2, sh / 2, 1);
     // Whatever its place, look at all of it.
     if (wx < 0 || wy < 0 || wx + cw > sw || wy + ch > sh) x->move(w, (sw - cw) / 2, (sh - ch) / 2);
-    std::this_thread::sleep_for(2000ms);
-    const Shot two = snap(w, "scale2");
+    Shot two;
+    ASSERT_TRUE(until(w, 5s, [](const Shot& s) { return first_page(halved(s)); }, two, "scale2"))
+        << "no first page of the book at 2x";
     ASSERT_EQ(two.w, 2 * one.w);
     ASSERT_EQ(two.h, 2 * one.h);
     // Every pixel became a 2 x 2 block of the same colour: twice as large and crisp.
@@ -647,13 +539,14 @@ TEST_F(Game, ScaleFactorTwoDoublesEveryPixel) {
             for (int j = 0; j < 4; ++j)
                 if (two.at(2 * xx + j % 2, 2 * y + j / 2) != one.at(xx, y)) {
                     if (differences++ == 0)
-                        first = "(" + std::to_string(xx) + ", " + std::to_string(y) + ") " + e2e::rgb_text(one.at(xx, y)) +
-                                " became " + e2e::rgb_text(two.at(2 * xx + j % 2, 2 * y + j / 2));
+                        first = "(" + std::to_string(xx) + ", " + std::to_string(y) + ") " + rgb_text(one.at(xx, y)) +
+                                " became " + rgb_text(two.at(2 * xx + j % 2, 2 * y + j / 2));
                 }
     EXPECT_EQ(differences, 0) << "first: " << first;
 }
 
 }  // namespace
+}  // namespace e2e
 
 int main(int argc, char** argv) {
     bool listing = false;

@@ -367,16 +367,43 @@ Window XServer::wait_window(const std::string& name, std::chrono::milliseconds t
     return found;
 }
 
-void XServer::key(Window w, unsigned long keysym) {
+void XServer::key(Window w, unsigned long keysym, unsigned long modifier) {
     XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
     XSync(dpy_, False);
     const KeyCode kc = XKeysymToKeycode(dpy_, KeySym(keysym));
-    if (kc == 0) return;
+    const KeyCode mod = modifier != 0 ? XKeysymToKeycode(dpy_, KeySym(modifier)) : 0;
+    if (kc == 0 || (modifier != 0 && mod == 0)) return;
+    if (mod != 0) XTestFakeKeyEvent(dpy_, mod, True, CurrentTime);
     XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
     XSync(dpy_, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
     XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
+    if (mod != 0) XTestFakeKeyEvent(dpy_, mod, False, CurrentTime);
     XSync(dpy_, False);
+}
+
+bool XServer::hold(Window w, unsigned long keysym, std::chrono::milliseconds timeout,
+                   const std::function<bool(int presses)>& done) {
+    const KeyCode kc = XKeysymToKeycode(dpy_, KeySym(keysym));
+    if (kc == 0) return false;
+    // This connection listens to the window's key presses beside the game's own.
+    XSelectInput(dpy_, w, KeyPressMask);
+    XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
+    XTestFakeKeyEvent(dpy_, kc, True, CurrentTime);
+    XSync(dpy_, False);
+    int presses = 0;
+    const bool held = eventually(timeout, [&] {
+        while (XPending(dpy_) > 0) {
+            XEvent ev;
+            XNextEvent(dpy_, &ev);
+            if (ev.type == KeyPress && ev.xkey.keycode == kc) ++presses;
+        }
+        return done(presses);
+    });
+    XTestFakeKeyEvent(dpy_, kc, False, CurrentTime);
+    XSelectInput(dpy_, w, NoEventMask);
+    XSync(dpy_, True);  // and forgets what it heard
+    return held;
 }
 
 void XServer::close_window(Window w) {

@@ -105,8 +105,14 @@ public:
     // Moves a window, as a user dragging it would.
     void move(Window w, int x, int y);
 
-    // Gives `w` the focus and presses and releases a key (an X keysym) through XTest.
-    void key(Window w, unsigned long keysym);
+    // Gives `w` the focus and presses and releases a key (an X keysym) through XTest;
+    // with `modifier` (such as XK_Alt_L), while that key is held down.
+    void key(Window w, unsigned long keysym, unsigned long modifier = 0);
+    // Gives `w` the focus and holds a key down until `done(presses)` holds or `timeout`
+    // passes, then lets it go; `presses` counts the key-downs the window has had meanwhile,
+    // the X server's auto-repeats included. Returns whether `done` held.
+    bool hold(Window w, unsigned long keysym, std::chrono::milliseconds timeout,
+              const std::function<bool(int presses)>& done);
     // What a window manager sends when the close box is clicked.
     void close_window(Window w);
     // Screenshot of the window's own area; empty when it cannot be read.

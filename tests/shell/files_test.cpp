@@ -11,7 +11,7 @@
 #include "shell/files.h"
 #include "shell/form1.h"
 #include "shell/startup_error.h"
-#include "support/fixture.h"
+#include "support/support.h"
 
 namespace mg {
 namespace {

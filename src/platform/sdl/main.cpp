@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/dialogs.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/native.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/vkey.h"
@@ -26,13 +27,19 @@ constexpr char kFailureCaption[] = "moguriko";
 
 struct Frontend {
     Video video;
+    WindowKeys window_keys;
+    Pads pads;
     Beeper beeper;
 };
 
+// The sound and the window close; SDL itself is left to the end of the process. SDL wakes
+// its event loop with a message to the window through a second connection to the X
+// server, and one still on its way when the window closes comes back as an error about a
+// window that is gone. SDL_Quit would read that error as it closes that connection, and
+// Xlib's default handler would then end the program with status 1 instead of `status`.
 void shut_down(Frontend& p) {
     p.beeper.close();
     close_video(p.video);
-    SDL_Quit();
 }
 
 [[noreturn]] void end_program(Frontend& p, int status) {
@@ -63,14 +70,24 @@ void on_event(Frontend& p, Driver& driver, const SDL_Event& ev) {
             end_program(p, 0);
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_CLOSE) end_program(p, 0);
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.video.canvas.target = nullptr;  // new pixels
-            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) repaint(p.video, form);
+            // New pixels of another size (full screen and back), laid out and drawn whole.
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.video.canvas.target = nullptr;
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+                repaint(p.video, form);
             break;
         case SDL_KEYDOWN:  // auto-repeat too, as each repeat is a key-down of its own
+            if (window_key_down(p.window_keys, ev.key.keysym.sym, ev.key.keysym.mod)) break;
             driver.key(virtual_key(ev.key.keysym.sym, (ev.key.keysym.mod & KMOD_NUM) != 0));
             present(p.video, form);
             break;
-        default:
+        case SDL_KEYUP:
+            if (window_key_up(p.window_keys, ev.key.keysym.sym)) toggle_fullscreen(p.video, form);
+            break;
+        default:  // game controllers: their buttons and sticks are keys too
+            if (const int16_t code = pad_event(p.pads, ev); code != 0) {
+                driver.key(code);
+                present(p.video, form);
+            }
             break;
     }
 }
@@ -101,6 +118,10 @@ int main(int, char**) {
     using namespace mg;
     ensure_utf8_locale();
     if (!open_display()) return 1;
+
+    // Game controllers are a comfort: without them the keyboard plays as well.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "moguriko: no game controllers (%s)\n", SDL_GetError());
 
     Frontend p;
     auto form = std::make_unique<Form1>();

@@ -2,6 +2,7 @@
 // Shift-JIS (sjis_iconv.cpp).
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -75,7 +76,12 @@ Platform native_platform() {
     if (!FcInit()) throw StartupError(StartupError::Fatal, "fontconfig cannot be initialised");
     Platform p;
     p.decode_sjis = decode_sjis;
-    p.gothic = find_face(kGothicFamilies, std::size(kGothicFamilies), "monospace");
+    // MG_GOTHIC_FILE names a Gothic face file to use instead of fontconfig's choice: for
+    // seeing the game in a face the machine would not pick by itself.
+    if (const char* file = std::getenv("MG_GOTHIC_FILE"); file != nullptr && *file != '\0')
+        p.gothic.path = file;
+    else
+        p.gothic = find_face(kGothicFamilies, std::size(kGothicFamilies), "monospace");
     p.mincho = find_face(kMinchoFamilies, std::size(kMinchoFamilies), "serif");
     return p;
 }

@@ -109,7 +109,6 @@ bool create_window(Video& v, std::string& error) {
     SDL_Rect usable{0, 0, kClientW, kClientH};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     const int k = whole_scale(desktop_scale(), usable);
-    v.canvas.scale = k;
     // The picture is drawn in memory and copied into the window's own pixels. On X11 those
     // are the X server's shared-memory image; left to itself SDL would put an OpenGL
     // texture behind them, which on a display without a GPU costs a software rasterizer
@@ -148,11 +147,14 @@ void show_window(Video& v, Form1& form) {
 
 namespace {
 
-// Takes new destination pixels: straight into them when they are laid out like the
-// client area, else through the frame's own pixels. Returns false when there is nothing
-// to draw into.
+// Takes new destination pixels and lays the client area out on them: straight into
+// them when they are laid out like the client area, else through the frame's own pixels
+// on black. Returns false when there is nothing to draw into.
 bool take_target(Canvas& c, SDL_Surface* dest) {
     c.target = nullptr;
+    c.scale = std::max(1, std::min(dest->w / kClientW, dest->h / kClientH));
+    c.x = std::max(0, (dest->w - kClientW * c.scale) / 2);
+    c.y = std::max(0, (dest->h - kClientH * c.scale) / 2);
     c.direct = c.scale == 1 && dest->w == kClientW && dest->h == kClientH &&
                dest->format->format == SDL_PIXELFORMAT_RGB888 && dest->pitch == int(kClientW * sizeof(Color)) &&
                !SDL_MUSTLOCK(dest);
@@ -168,6 +170,8 @@ bool take_target(Canvas& c, SDL_Surface* dest) {
                                                              int(kClientW * sizeof(Color)), SDL_PIXELFORMAT_RGB888);
     }
     if (c.frame_surface == nullptr) return false;
+    if (dest->w != kClientW * c.scale || dest->h != kClientH * c.scale)
+        SDL_FillRect(dest, nullptr, SDL_MapRGB(dest->format, 0, 0, 0));
     c.target = dest;
     return true;
 }
@@ -195,15 +199,16 @@ int update_canvas(Canvas& c, Form1& form, SDL_Surface* dest, std::array<SDL_Rect
     const int k = c.scale;
     int n = 0;
     for (const Rect& r : parts) {
+        SDL_Rect dst{c.x + r.x0 * k, c.y + r.y0 * k, r.w() * k, r.h() * k};
         if (!c.direct) {
             SDL_Rect src{r.x0, r.y0, r.w(), r.h()};
-            SDL_Rect dst{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
+            SDL_Rect to = dst;  // the blits clip it
             if (k == 1)
-                SDL_BlitSurface(c.frame_surface, &src, dest, &dst);
+                SDL_BlitSurface(c.frame_surface, &src, dest, &to);
             else
-                SDL_BlitScaled(c.frame_surface, &src, dest, &dst);  // nearest neighbour: crisp pixels
+                SDL_BlitScaled(c.frame_surface, &src, dest, &to);  // nearest neighbour: crisp pixels
         }
-        changed[size_t(n++)] = SDL_Rect{r.x0 * k, r.y0 * k, r.w() * k, r.h() * k};
+        changed[size_t(n++)] = dst;
     }
     return n;
 }
@@ -218,6 +223,17 @@ void free_canvas(Canvas& c) {
 void present(Video& v, Form1& form) { update_window(v, form, false); }
 
 void repaint(Video& v, Form1& form) { update_window(v, form, true); }
+
+void toggle_fullscreen(Video& v, Form1& form) {
+    // SDL keeps the window's size and place while it is full screen and gives them back.
+    const Uint32 mode = v.fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(v.window, mode) != 0) {
+        std::fprintf(stderr, "moguriko: cannot switch full screen %s: %s\n", v.fullscreen ? "off" : "on", SDL_GetError());
+        return;
+    }
+    v.fullscreen = !v.fullscreen;
+    repaint(v, form);  // on new pixels once SDL has them; SIZE_CHANGED repaints again
+}
 
 void close_video(Video& v) {
     free_canvas(v.canvas);

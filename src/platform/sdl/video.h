@@ -13,22 +13,25 @@ namespace mg {
 
 struct Form1;
 
-// The pixels a window shows and how they are kept up to date. When the destination is
-// laid out like the client area (one pixel per pixel, 32-bit 0x00RRGGBB, rows without
-// padding) the frame is composed straight into it; otherwise it is composed apart and
-// copied, scaled by whole pixels (nearest neighbour).
+// The pixels a window shows and how they are kept up to date. The client area is shown
+// at the largest whole scale that fits the destination (nearest neighbour), centred on
+// black: in a window of the client size times k that is all of it at k, on a whole
+// screen it leaves a black surround. When the destination is laid out like the client
+// area (one pixel per pixel, 32-bit 0x00RRGGBB, rows without padding) the frame is
+// composed straight into it; otherwise it is composed apart and copied.
 struct Canvas {
     int scale = 1;                          // destination pixels per client pixel
+    int x = 0, y = 0;                       // where the client area starts in the destination
     Frame frame;                            // the composed client area
     SDL_Surface* frame_surface = nullptr;   // frame.px seen as an SDL surface, when it is used
     SDL_Surface* target = nullptr;          // the destination as last drawn into
     bool direct = false;                    // the frame is composed straight into it
 };
 
-// Brings `dest` (of the client size times the canvas's scale) up to date with what the
-// surface and the labels hold, composing only what changed since the last update into
-// the same destination; a new destination is drawn whole. Fills `changed` with the
-// destination rectangles that changed and returns how many there are.
+// Brings `dest` up to date with what the surface and the labels hold, composing only
+// what changed since the last update into the same destination; a new destination is
+// laid out and drawn whole, its surround black. Fills `changed` with the destination
+// rectangles that changed and returns how many there are.
 int update_canvas(Canvas& c, Form1& form, SDL_Surface* dest, std::array<SDL_Rect, Region::kMax>& changed);
 
 void free_canvas(Canvas& c);
@@ -36,6 +39,7 @@ void free_canvas(Canvas& c);
 struct Video {
     SDL_Window* window = nullptr;
     bool shown = false;
+    bool fullscreen = false;
     Canvas canvas;
 };
 
@@ -61,6 +65,11 @@ void present(Video& v, Form1& form);
 
 // The same, and the whole window is sent again (when the display has lost it).
 void repaint(Video& v, Form1& form);
+
+// Between the window and the whole screen: full screen shows the client area at the
+// largest whole scale that fits, centred on black; back in the window it has its size
+// and place again.
+void toggle_fullscreen(Video& v, Form1& form);
 
 void close_video(Video& v);
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/vkey.h"
 
+#include <SDL_keyboard.h>
 #include <SDL_keycode.h>
 
 namespace mg {
@@ -80,6 +81,19 @@ int16_t virtual_key(int32_t keycode, bool num_lock) {
         case SDLK_QUOTE: return 222;
         default: return 0;
     }
+}
+
+bool window_key_down(WindowKeys& k, int32_t keycode, uint16_t modifiers) {
+    const bool alt_return = (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
+    if (keycode != SDLK_F11 && !alt_return) return false;
+    k.pending = keycode;
+    return true;
+}
+
+bool window_key_up(WindowKeys& k, int32_t keycode) {
+    if (k.pending == 0 || keycode != k.pending) return false;
+    k.pending = 0;
+    return true;
 }
 
 }  // namespace mg

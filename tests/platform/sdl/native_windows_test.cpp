@@ -12,7 +12,7 @@
 #include "screen/fonts.h"
 #include "shell/files.h"
 #include "shell/startup_error.h"
-#include "support/fixture.h"
+#include "support/support.h"
 
 namespace mg {
 namespace {

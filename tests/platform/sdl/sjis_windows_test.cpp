@@ -11,7 +11,7 @@
 #include "platform/sdl/sjis_cases.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
-#include "support/fixture.h"
+#include "support/support.h"
 
 namespace mg {
 namespace {

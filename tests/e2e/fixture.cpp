@@ -1,0 +1,177 @@
+#include "shell/datafile.h"
+#include "fixture.h"
+
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+const std::string& game_exe() {
+    static const std::string exe = std::getenv("MG_E2E_GAME") ? std::getenv("MG_E2E_GAME") : MG_GAME_EXE;
+    return exe;
+}
+
+mg::Screen area(const Shot& s) {
+    mg::Screen out;
+    for (int y = 0; y < mg::Screen::H; ++y)
+        for (int x = 0; x < mg::Screen::W; ++x) out.px[size_t(y) * mg::Screen::W + size_t(x)] = s.at(kArea + x, kArea + y);
+    return out;
+}
+
+const mg::Sheet& people() {
+    static const mg::Sheet sheet = mg::load_sheet(std::string(MG_GAME_DIR) + "/" + mg::kPeopleSheetName);
+    return sheet;
+}
+
+void GameTest::SetUp() { start_server("1024x768x24"); }
+
+void GameTest::TearDown() {
+    game.stop();
+    // Screenshots for a failed test, or for everyone when asked for.
+    const char* dir = std::getenv("MG_E2E_SHOTS");
+    if (!HasFailure() && dir == nullptr) return;
+    const fs::path out = dir ? fs::path(dir) : fs::path(MG_E2E_FAILURE_DIR);
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    for (size_t i = 0; i < shots.size(); ++i)
+        shots[i].second.save_png((out / (name + "-" + std::to_string(i) + "-" + shots[i].first + ".png")).string());
+    if (HasFailure()) std::fprintf(stderr, "screenshots in %s; game output:\n%s\n", out.c_str(), game.log().c_str());
+}
+
+void GameTest::start_server(const std::string& screen) {
+    game.stop();
+    x.reset();
+    x = std::make_unique<XServer>(screen);
+    ASSERT_TRUE(x->ok() && x->error().empty()) << x->error();
+}
+
+int GameTest::run(const std::vector<std::string>& argv, const std::string& log) {
+    Process p = spawn(argv, {}, log);
+    if (!p.wait(60s)) {
+        p.stop();
+        return -1;
+    }
+    return *p.status;
+}
+
+void GameTest::start_game(const std::string& exe, const Env& extra) {
+    Env env = x->game_env(tmp.path);
+    for (const auto& [k, v] : extra) env[k] = v;
+    game = spawn({exe}, env, tmp.path + "/game.log");
+    ASSERT_GT(game.pid, 0);
+}
+
+Window GameTest::start_and_find(const std::string& exe, const Env& extra, std::chrono::milliseconds within) {
+    start_game(exe, extra);
+    const Window w = x->wait_window(kWindowName, within);
+    EXPECT_NE(w, 0u) << "no window \"" << kWindowName << "\" within " << within.count() << " ms; game output:\n"
+                     << game.log();
+    return w;
+}
+
+void GameTest::keep(const std::string& label, const Shot& s) {
+    shots.emplace_back(label, s);
+    if (shots.size() > 12) shots.erase(shots.begin());
+}
+
+Shot GameTest::snap(Window w, const std::string& label) {
+    Shot s = x->shot(w);
+    keep(label, s);
+    return s;
+}
+
+bool GameTest::until(Window w, std::chrono::milliseconds timeout, const std::function<bool(const Shot&)>& pred,
+                     Shot& last, const std::string& label) {
+    const bool ok = eventually(timeout, [&] {
+        last = x->shot(w);
+        return !last.empty() && pred(last);
+    });
+    keep(label, last);
+    return ok;
+}
+
+::testing::AssertionResult GameTest::cook_at(Window w, int cx, int cy, int sx, int sy, std::chrono::milliseconds timeout) {
+    Shot s;
+    if (until(w, timeout, [&](const Shot& shot) { return mg::test::shows_cell(area(shot), cx, cy, people(), sx, sy); }, s,
+              "cook at " + std::to_string(cx) + "," + std::to_string(cy)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the cook does not stand at (" << cx << ", " << cy << ") within "
+                                         << timeout.count() << " ms";
+}
+
+::testing::AssertionResult GameTest::title_shown(Window w) {
+    Shot s;
+    const auto best = [](const Shot& shot) {
+        return bool(mg::test::Expected().text(344, 189, U"   -99円", mg::kLightRed).shown_by(area(shot)));
+    };
+    if (until(w, 3s, best, s, "title")) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no title screen: "
+                                         << mg::test::Expected().text(344, 189, U"   -99円", mg::kLightRed).shown_by(area(s)).message();
+}
+
+::testing::AssertionResult GameTest::open_shop(Window w, Shot& s) {
+    if (auto shown = title_shown(w); !shown) return shown;
+    x->key(w, XK_space);
+    const auto opened = [](const Shot& shot) {
+        return mg::test::shows_text(area(shot), mg::kLightGrey, 4, 16, 35, 47, U"09", mg::kBlack, 24);
+    };
+    if (until(w, 2s, [&](const Shot& shot) { return bool(opened(shot)); }, s, "opened"))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the shop did not open: " << opened(s).message();
+}
+
+void GameTest::expect_closes(Window w) {
+    x->close_window(w);
+    ASSERT_TRUE(game.wait(2s)) << "the game is still running after its window was closed";
+    EXPECT_EQ(*game.status, 0);
+    EXPECT_TRUE(x->find_all(kWindowName).empty());
+}
+
+std::string GameTest::private_copy() {
+    const fs::path dir = fs::path(tmp.path) / "game";
+    fs::create_directories(dir);
+    fs::copy_file(MG_GAME_EXE, dir / "moguriko", fs::copy_options::overwrite_existing);
+    for (const char* f : {mg::kDataFileName, mg::kPeopleSheetName, mg::kIngredientSheetName})
+        fs::copy_file(fs::path(MG_GAME_DIR) / f, dir / f, fs::copy_options::overwrite_existing);
+    return dir.string();
+}
+
+Window GameTest::answer_failure_box(const std::string& caption, const std::string& text, bool& window_seen) {
+    window_seen = false;
+    Window box = 0;
+    eventually(5s, [&] {
+        window_seen = window_seen || !x->find_all(kWindowName).empty();
+        const auto boxes = x->find_all(caption);
+        if (!boxes.empty()) box = boxes.front();
+        return box != 0 || game.ended();
+    });
+    if (box == 0) {
+        ADD_FAILURE() << "no box \"" << caption << "\"; game output:\n" << game.log();
+        return 0;
+    }
+    std::string why;
+    Shot shown;
+    EXPECT_TRUE(eventually(2s, [&] {
+        shown = x->shot(box);
+        window_seen = window_seen || !x->find_all(kWindowName).empty();
+        return x->box_shows(shown, text, why);
+    })) << why;
+    keep("box", shown);
+    x->key(box, XK_Return);
+    EXPECT_TRUE(eventually(3s, [&] {
+        window_seen = window_seen || !x->find_all(kWindowName).empty();
+        return game.ended();
+    })) << "the game did not end when the box was closed; game output:\n" << game.log();
+    return box;
+}
+
+}  // namespace e2e

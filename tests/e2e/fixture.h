@@ -1,0 +1,95 @@
+// What the end-to-end tests share: the game under test, started on an X server of its
+// own, its window's screenshots and the waits for what they should show. A failing test
+// leaves its last screenshots in build/tests/e2e/failures/ (MG_E2E_SHOTS=DIR keeps every
+// test's) and prints the game's output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Before Xlib, whose macros (None, Bool, Status) would spoil the game's own names.
+#include "screen/sheet.h"
+#include "screen/surface.h"
+#include "support/support.h"
+#include "xharness.h"
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+using Env = std::map<std::string, std::optional<std::string>>;
+
+// The game under test: the build's, or another copy of it (MG_E2E_GAME, for example an
+// installed /usr/bin/moguriko). Spoiled copies are always made from the build's.
+const std::string& game_exe();
+const std::string kWindowName = "モグリコ";
+
+constexpr int kClientW = 656, kClientH = 416;
+constexpr int kArea = 10;  // the drawing area starts at client (10, 10)
+
+// The drawing area of a screenshot of the client area, as the game's surface.
+mg::Screen area(const Shot& s);
+
+// The people sheet of the build, for finding the cook and the customers on the screen.
+const mg::Sheet& people();
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void start_server(const std::string& screen);
+
+    // Runs a command to its end; its status, or -1 when it did not end within a minute.
+    int run(const std::vector<std::string>& argv, const std::string& log);
+
+    // Starts the game from `exe` on the X server, with extra environment.
+    void start_game(const std::string& exe = game_exe(), const Env& extra = {});
+    // The same, and waits for its window; 0 when none shows within `within`.
+    Window start_and_find(const std::string& exe = game_exe(), const Env& extra = {},
+                          std::chrono::milliseconds within = 3s);
+
+    // A screenshot, kept for the failure report.
+    Shot snap(Window w, const std::string& label);
+    // Polls screenshots until `pred` holds; the last one is kept in `last`.
+    bool until(Window w, std::chrono::milliseconds timeout, const std::function<bool(const Shot&)>& pred,
+               Shot& last, const std::string& label);
+    // Waits until the window shows the cook standing in the cell of the people sheet at
+    // (sx, sy), at (x, y) of the drawing area.
+    ::testing::AssertionResult cook_at(Window w, int x, int y, int sx, int sy, std::chrono::milliseconds timeout = 4s);
+
+    // Waits for the title screen: the best net profit of a first day, -99 in light red.
+    ::testing::AssertionResult title_shown(Window w);
+    // Space on the title, then waits for the first tick to show the hour 09 in black;
+    // `s` keeps the screenshot that showed it.
+    ::testing::AssertionResult open_shop(Window w, Shot& s);
+
+    // The game ends at once when its window is closed, with status 0.
+    void expect_closes(Window w);
+
+    // A copy of the game with its data files in a private directory, for spoiling one.
+    std::string private_copy();
+
+    // A start-up failure as the player meets it: the box with `caption` comes up and says
+    // `text`; Return closes it and the game ends. Returns the box (0 when none came up)
+    // and notes in `window_seen` whether the game window ever showed meanwhile.
+    Window answer_failure_box(const std::string& caption, const std::string& text, bool& window_seen);
+
+    TempDir tmp;
+    std::unique_ptr<XServer> x;
+    Process game;
+    std::vector<std::pair<std::string, Shot>> shots;
+
+private:
+    void keep(const std::string& label, const Shot& s);
+};
+
+}  // namespace e2e

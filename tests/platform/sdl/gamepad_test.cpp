@@ -1,0 +1,190 @@
+// Game controllers: which keys their buttons and left stick give, and the whole way from
+// SDL's events to the game, driven by SDL's own virtual joysticks.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "driver/driver.h"
+#include "platform/sdl/gamepad.h"
+#include "support/support.h"
+
+namespace mg {
+namespace {
+
+TEST(Gamepad, ButtonsGiveSpaceEscAndTheArrows) {
+    const struct {
+        SDL_GameControllerButton button;
+        int16_t key;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, kKeySpace},          {SDL_CONTROLLER_BUTTON_START, kKeySpace},
+        {SDL_CONTROLLER_BUTTON_BACK, kKeyEsc},         {SDL_CONTROLLER_BUTTON_DPAD_UP, kKeyUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kKeyDown},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kKeyLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kKeyRight}, {SDL_CONTROLLER_BUTTON_B, 0},
+        {SDL_CONTROLLER_BUTTON_X, 0},                  {SDL_CONTROLLER_BUTTON_Y, 0},
+        {SDL_CONTROLLER_BUTTON_GUIDE, 0},              {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0},          {SDL_CONTROLLER_BUTTON_MISC1, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pad_button_key(uint8_t(c.button)), c.key) << "button " << int(c.button);
+}
+
+TEST(Gamepad, TheStickPressesOncePerPushAndRestsQuietlyNearTheEdge) {
+    const struct {
+        uint8_t axis;
+        int16_t value;
+        int16_t key;
+    } moves[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 3000, 0},        // inside the dead zone
+        {SDL_CONTROLLER_AXIS_LEFTX, 15999, 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kKeyRight},  // pushed
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, 0},       // further: the same push
+        {SDL_CONTROLLER_AXIS_LEFTX, 14000, 0},       // resting near the edge, wobbling
+        {SDL_CONTROLLER_AXIS_LEFTX, 17000, 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, 8000, 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, 16500, 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, 7999, 0},        // let go
+        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kKeyRight},  // a second push
+        {SDL_CONTROLLER_AXIS_LEFTX, -20000, kKeyLeft},  // flicked across
+        {SDL_CONTROLLER_AXIS_LEFTX, -9000, 0},
+        {SDL_CONTROLLER_AXIS_LEFTY, -16000, kKeyUp},    // the other axis on its own: a diagonal
+        {SDL_CONTROLLER_AXIS_LEFTY, 0, 0},
+        {SDL_CONTROLLER_AXIS_LEFTY, 32767, kKeyDown},
+        {SDL_CONTROLLER_AXIS_LEFTX, 0, 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, -16000, kKeyLeft},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0},      // the right stick and the triggers do nothing
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0},
+    };
+    Pads pads;
+    pad_added(pads, 7);
+    for (size_t i = 0; i < std::size(moves); ++i)
+        EXPECT_EQ(pad_axis(pads, 7, moves[i].axis, moves[i].value), moves[i].key) << "move " << i;
+
+    // Pulled out with the stick pushed right, plugged in again: nothing is held, the
+    // next push is a press of its own.
+    pad_added(pads, 8);
+    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kKeyRight);
+    pad_removed(pads, 8);
+    pad_added(pads, 8);
+    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kKeyRight);
+    pad_removed(pads, 8);
+    pad_removed(pads, 7);
+    EXPECT_TRUE(pads.pads.empty());
+}
+
+// SDL's virtual joysticks, shaped like a game controller, in SDL's own event queue.
+class VirtualPads : public ::testing::Test {
+protected:
+    // The joysticks first, so that a controller can be plugged in before the game
+    // starts its game-controller subsystem.
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        game = std::make_unique<test::Game>();
+    }
+    void TearDown() override {
+        for (SDL_Joystick* j : handles) SDL_JoystickClose(j);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+
+    // Plugs in a controller with every standard button and axis; returns our handle to
+    // move its buttons and sticks.
+    SDL_Joystick* plug_in() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "virtual pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        SDL_Joystick* j = SDL_JoystickOpen(index);
+        EXPECT_NE(j, nullptr) << SDL_GetError();
+        handles.push_back(j);
+        return j;
+    }
+
+    // Pulls a controller out.
+    void pull_out(SDL_Joystick* j) {
+        const SDL_JoystickID id = SDL_JoystickInstanceID(j);
+        handles.erase(std::find(handles.begin(), handles.end(), j));
+        SDL_JoystickClose(j);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+
+    // Runs SDL's events through the front-end's handler into the game, as the window's
+    // loop does; returns the keys they gave.
+    std::vector<int16_t> pump() {
+        std::vector<int16_t> keys;
+        SDL_Event ev;
+        SDL_PumpEvents();
+        while (SDL_PollEvent(&ev))
+            if (const int16_t code = pad_event(pads, ev); code != 0) {
+                keys.push_back(code);
+                game->key(code);
+            }
+        return keys;
+    }
+
+    std::unique_ptr<test::Game> game;
+    Pads pads;
+    std::vector<SDL_Joystick*> handles;
+};
+
+TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
+    // Plugged in before the game starts, as the game starts.
+    SDL_Joystick* first = plug_in();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    EXPECT_TRUE(pump().empty());
+    ASSERT_EQ(pads.pads.size(), 1u) << "the controller was not opened";
+
+    // A on the title opens the shop.
+    game->f->title_prepare();
+    SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, 1);
+    EXPECT_EQ(pump(), std::vector<int16_t>{kKeySpace});
+    EXPECT_EQ(game->f->st.phase, kPhaseOpen);
+    SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, 0);
+    EXPECT_TRUE(pump().empty()) << "a release is no key";
+
+    // The d-pad and the stick walk; a stick resting near the edge presses once.
+    SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyLeft});
+    SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
+    std::vector<int16_t> stick;
+    for (int16_t v : {int16_t(20000), int16_t(15000), int16_t(18000), int16_t(12000), int16_t(19000)}) {
+        SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTY, v);
+        for (int16_t k : pump()) stick.push_back(k);
+    }
+    EXPECT_EQ(stick, std::vector<int16_t>{kKeyDown});
+
+    // A second controller plugged in during play works beside the first; Back is Esc.
+    SDL_Joystick* second = plug_in();
+    pump();
+    EXPECT_EQ(pads.pads.size(), 2u);
+    SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_BACK, 1);
+    SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_START, 1);
+    std::vector<int16_t> both = pump();
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<int16_t>{kKeyEsc, kKeySpace}));
+    SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_BACK, 0);
+    SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_START, 0);
+    pump();
+
+    // The first pulled out with its stick pushed: nothing stays held, and a controller
+    // plugged in after it starts at rest.
+    SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyRight});
+    pull_out(first);
+    EXPECT_TRUE(pump().empty());
+    ASSERT_EQ(pads.pads.size(), 1u) << "the controller pulled out is still there";
+    SDL_Joystick* third = plug_in();
+    EXPECT_TRUE(pump().empty()) << "the new controller gave a key on its own";
+    SDL_JoystickSetVirtualAxis(third, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyRight});
+    pull_out(second);
+    pull_out(third);
+    pump();
+    EXPECT_TRUE(pads.pads.empty());
+}
+
+}  // namespace
+}  // namespace mg

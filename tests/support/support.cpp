@@ -1,0 +1,249 @@
+#include "support/support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
+
+#include "platform/sdl/native.h"
+#include "screen/compose.h"
+#include "screen/png.h"
+
+namespace mg::test {
+
+namespace {
+
+char32_t hex(int v) { return char32_t(v < 10 ? U'0' + v : U'A' + (v - 10)); }
+
+std::u32string two_digits(int v) { return std::u32string{char32_t(U'0' + v / 10), char32_t(U'0' + v % 10)}; }
+
+constexpr uint64_t kSeed = 20261213;
+
+std::string colour_text(Color c) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "(%d,%d,%d)", red_of(c), green_of(c), blue_of(c));
+    return buf;
+}
+
+bool has_ink(std::u32string_view text) {
+    for (char32_t c : text)
+        if (c != U' ' && c != U'\u3000') return true;
+    return false;
+}
+
+// The synthetic data set (see Game).
+GameData test_data() {
+    GameData d;
+    for (int i = 0; i < kIngredients; ++i) {
+        d.ingredient[size_t(i)].name = U"具材" + two_digits(i);
+        d.ingredient[size_t(i)].icon = uint8_t(i);
+    }
+    for (int k = 0; k < kMenuItems; ++k) {
+        MenuItem& m = d.menu[size_t(k)];
+        m.name = U"料理" + two_digits(k);
+        m.recipe = k < 16 ? std::u32string{hex(k), U'Z', U'Z', U'Z'}
+                          : std::u32string{hex(k - 16), hex(k - 15), U'Z', U'Z'};
+        m.parts = std::u32string{hex(k / 16), hex(k % 16)};
+    }
+    return d;
+}
+
+// The system's faces and Shift-JIS converter, looked up once.
+const Platform& platform() {
+    static const Platform sys = native_platform();
+    return sys;
+}
+
+// A form as after start-up, before the title screen: the synthetic data set and sheets.
+std::unique_ptr<Form1> synthetic_form() {
+    auto f = std::make_unique<Form1>();
+    f->load_fonts(platform());
+    const GameData d = test_data();
+    f->st.ingredient = d.ingredient;
+    f->st.menu = d.menu;
+    for (int i = 0; i < kIngredients; ++i) f->st.panel_slot[size_t(i)] = uint8_t(i);
+    f->PicGrp[0] = test_sheet(192, 64);
+    f->PicGrp[1] = test_sheet(320, 256);
+    f->build_cook_grid();
+    for (int i = 0; i < 3; ++i) {
+        f->LblOrder[size_t(i)].Visible = false;
+        f->LblOrder[size_t(i)].Left = 371;
+        f->LblOrder[size_t(i)].Top = 82 + 80 * i;
+    }
+    f->st.best_sales = -99;
+    return f;
+}
+
+void connect(Form1& f, Recorder& rec, Driver& driver) {
+    f.host.refresh = [&rec] { ++rec.refreshes; };
+    f.host.beep = [&rec] { ++rec.beeps; };
+    f.host.quit = [&rec, &driver] {
+        ++rec.quits;
+        driver.ended = true;
+    };
+    f.host.message_box = [&rec](const std::u32string& text, const std::u32string& caption, bool critical) {
+        rec.boxes.push_back({text, caption, critical});
+    };
+}
+
+}  // namespace
+
+// ---- the game as a test runs it ------------------------------------------------------------
+
+Game::Game(Data data) : f(data == Synthetic ? synthetic_form() : std::make_unique<Form1>()), driver(*f) {
+    connect(*f, rec, driver);
+    if (data == Shipped) f->Form_Load(data_dir(), platform());
+    // Start-up seeds from the time of day; the tests want the same day every time.
+    f->rng.seed(kSeed);
+}
+
+void Game::open_shop() {
+    f->title_prepare();
+    key(kKeySpace);
+}
+
+Sheet test_sheet(int w, int h) {
+    Sheet s;
+    s.w = w;
+    s.h = h;
+    s.px.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.px[size_t(y) * size_t(w) + size_t(x)] = rgb(x % 256, y % 256, 1 + x / 256 + 2 * (y / 256));
+    return s;
+}
+
+void script_rnd(Form1& form, std::vector<double> values) {
+    auto queue = std::make_shared<std::deque<double>>(values.begin(), values.end());
+    Form1* f = &form;
+    form.rnd = [queue, f] {
+        if (!queue->empty()) {
+            const double v = queue->front();
+            queue->pop_front();
+            return v;
+        }
+        return std::uniform_real_distribution<double>(0.0, 1.0)(f->rng);
+    };
+}
+
+std::string data_dir() { return std::string(MG_SOURCE_DIR) + "/data"; }
+
+std::string out_path(const std::string& name) { return std::string(MG_BINARY_DIR) + "/" + name; }
+
+bool write_client_png(const Form1& form, const std::string& path) {
+    std::vector<Color> out;
+    compose_client(form, out);
+    return write_png(path, out.data(), kClientW, kClientH);
+}
+
+std::string rect_text(Rect r) {
+    return "[" + std::to_string(r.x0) + ", " + std::to_string(r.y0) + ") - [" + std::to_string(r.x1) + ", " +
+           std::to_string(r.y1) + ")";
+}
+
+bool contains(Rect outer, Rect inner) { return inner.empty() || intersect(outer, inner) == inner; }
+
+// ---- checks of screen regions ----------------------------------------------------------------
+
+int region_diff(const Screen& a, const Screen& b, int x0, int y0, int x1, int y1) {
+    int diff = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) diff += a.Point(x, y) != b.Point(x, y);
+    return diff;
+}
+
+int count_color(const Screen& s, int x0, int y0, int x1, int y1, Color c) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += s.Point(x, y) == c;
+    return n;
+}
+
+bool all_of_box(const Screen& s, int x0, int y0, int x1, int y1, Color c) {
+    return count_color(s, x0, y0, x1, y1, c) == (x1 - x0 + 1) * (y1 - y0 + 1);
+}
+
+bool shows_cell(const Screen& s, int dx, int dy, const Sheet& sheet, int sx, int sy, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (s.Point(dx + x, dy + y) != sheet.at(sx + x, sy + y)) return false;
+    return true;
+}
+
+// ---- the screen a test expects -------------------------------------------------------------
+
+Expected::Expected() : kit_(synthetic_form()) {}
+
+Expected::Expected(const Screen& background) : Expected() {
+    kit_->PicScreen.px = background.px;
+}
+
+Expected::~Expected() = default;
+
+const Screen& Expected::screen() const { return kit_->PicScreen; }
+
+void Expected::drew(Rect r) { drawn_ = unite(drawn_, intersect(r, {0, 0, Screen::W, Screen::H})); }
+
+Expected& Expected::box(int x0, int y0, int x1, int y1, Color c) {
+    kit_->PicScreen.Box(x0, y0, x1, y1, c);
+    drew({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1});
+    return *this;
+}
+
+Expected& Expected::panel(int x, int y, int w, int h) {
+    kit_->panelbox(int16_t(x), int16_t(y), int16_t(w), int16_t(h));
+    drew({x, y, x + w + 1, y + h + 1});
+    return *this;
+}
+
+Expected& Expected::text(int x, int y, std::u32string_view text, Color fore, int16_t points, bool bold) {
+    Screen& s = kit_->PicScreen;
+    const Rect cells{x, y, x + Fonts::text_width(text, points_to_px(points)), y + points_to_px(points)};
+    const Screen before = s;
+    s.ForeColor = fore;
+    s.FontSize = points;
+    s.FontBold = bold;
+    kit_->lprint(int16_t(x), int16_t(y), text);
+    s.ForeColor = kBlack;
+    s.FontSize = 9;
+    s.FontBold = false;
+    if (has_ink(text) && region_diff(before, s, cells.x0, cells.y0, cells.x1 - 1, cells.y1 - 1) == 0)
+        blank_ += " \"" + utf8(text) + "\"";
+    drew(cells);
+    return *this;
+}
+
+::testing::AssertionResult Expected::shown_by(const Screen& actual) const {
+    if (drawn_.empty()) return ::testing::AssertionFailure() << "nothing is expected";
+    return shown_by(actual, drawn_.x0, drawn_.y0, drawn_.x1 - 1, drawn_.y1 - 1);
+}
+
+::testing::AssertionResult Expected::shown_by(const Screen& actual, int x0, int y0, int x1, int y1) const {
+    if (!blank_.empty()) return ::testing::AssertionFailure() << "the expected text" << blank_ << " draws no pixels";
+    const Screen& want = kit_->PicScreen;
+    int diff = 0, fx = 0, fy = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (actual.Point(x, y) != want.Point(x, y) && diff++ == 0) fx = x, fy = y;
+    if (diff == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << diff << " pixels differ from (" << x0 << ", " << y0 << ") to (" << x1
+                                         << ", " << y1 << "); the first at (" << fx << ", " << fy << ") shows "
+                                         << colour_text(actual.Point(fx, fy)) << ", expected "
+                                         << colour_text(want.Point(fx, fy));
+}
+
+::testing::AssertionResult shows_text(const Screen& actual, Color ground, int x0, int y0, int x1, int y1,
+                                      std::u32string_view text, Color fore, int16_t points) {
+    Expected e;
+    e.box(x0, y0, x1, y1, ground).text(x0, y0, text, fore, points);
+    return e.shown_by(actual, x0, y0, x1, y1);
+}
+
+::testing::AssertionResult shows_text(const Screen& actual, const Screen& background, int x, int y,
+                                      std::u32string_view text, Color fore, bool bold) {
+    Expected e(background);
+    e.text(x, y, text, fore, 9, bold);
+    return e.shown_by(actual);
+}
+
+}  // namespace mg::test
