@@ -63,7 +63,9 @@ case $mode in
     exec ctest --test-dir "$WIN" -L windows --output-on-failure -j 2 ;;
   play)
     if command -v wine >/dev/null; then
-      WINEDEBUG=${WINEDEBUG:--all} exec wine "$WIN/dist/moguriko.exe"
+      # Without asking to install Wine's .NET and HTML engines into a new prefix.
+      WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=} \
+        exec wine "$WIN/dist/moguriko.exe"
     fi
     echo "moguriko: Wine is not installed (Debian: wine wine64); copy the zip to a Windows machine" >&2 ;;
 esac
