@@ -251,9 +251,15 @@ mg_thirdparty_copy() {
 }
 
 # FreeType, alone: no compressed fonts, no PNG colour glyphs, no HarfBuzz auto-hinting.
+# Its anti-aliasing rasterizer flattens curves one way where SSE2 is there (x86-64, so
+# the desktop) and another way elsewhere, and the two differ by one in some grey levels:
+# for wasm it is built with SSE2, which emscripten maps onto WebAssembly SIMD, so that
+# the browser draws the desktop's pixels.
 mg_thirdparty_recipe_freetype() {
+  local simd=()
+  [ "$1" != wasm ] || simd=(-DCMAKE_C_FLAGS="-msimd128 -msse2")
   mg_thirdparty_cmake "$@" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "${simd[@]}"
   mg_thirdparty_copy "$2" "$5$4/share/licenses/freetype" \
     debian/copyright LICENSE.TXT docs/FTL.TXT docs/GPLv2.TXT
 }

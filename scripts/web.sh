@@ -14,7 +14,13 @@ set -euo pipefail
 mg_web_build() {
   mg_install fonts-ipafont-gothic fonts-ipafont-mincho python3-fonttools libstb-dev
   mg_thirdparty wasm
-  emcmake cmake -S "$MG_ROOT" -B "$MG_ROOT/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  # A new FreeType prefix (a new version or recipe) needs a fresh configure: the cache
+  # remembers the old library's paths.
+  local cache=$MG_ROOT/build-web/CMakeCache.txt fresh=()
+  if [ -f "$cache" ] && ! grep -qxF "FREETYPE_INCLUDE_DIR_ft2build:PATH=$MG_WASM_FREETYPE_PREFIX/include/freetype2" "$cache"; then
+    fresh=(--fresh)
+  fi
+  emcmake cmake "${fresh[@]}" -S "$MG_ROOT" -B "$MG_ROOT/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$MG_WASM_PREFIX" >/dev/null
   cmake --build "$MG_ROOT/build-web" -j "${MG_JOBS:-2}"
 }

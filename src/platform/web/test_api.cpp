@@ -1,15 +1,70 @@
 // The test interface: the page offers it to the end-to-end tests only when its address
 // asks for it (?test). A test plays a script of src/driver/script.h on virtual time from
 // a fresh start with a fixed seed, as the render tool does, and compares the canvas with
-// render's pictures; it also reads the keys the page delivered and runs the page's
-// Shift-JIS decoder on bytes of its own.
+// render's pictures; it also reads the keys the page delivered, runs the page's
+// Shift-JIS decoder on bytes of its own and holds the cut-down fonts against the
+// originals.
 #include <emscripten/emscripten.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/web/session.h"
 #include "platform/web/sjis_web.h"
+#include "screen/surface.h"
+
+namespace {
+
+// Every character a face file maps, in order.
+std::vector<char32_t> characters(const std::string& path) {
+    std::vector<char32_t> out;
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) return out;
+    if (FT_New_Face(lib, path.c_str(), 0, &face) == 0) {
+        FT_UInt index = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
+            out.push_back(char32_t(c));
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return out;
+}
+
+struct Style {
+    mg::Face face;
+    int px;
+    bool bold;
+};
+
+// The characters that two sets of fonts draw differently in any of `styles`.
+std::u32string differences(const mg::Fonts& a, const mg::Fonts& b, const std::vector<char32_t>& chars,
+                           const std::vector<Style>& styles) {
+    constexpr int kSide = 128;
+    std::array<mg::Color, kSide * kSide> pa{}, pb{};
+    const auto draw = [&](const mg::Fonts& f, std::array<mg::Color, kSide * kSide>& px, char32_t c, const Style& st) {
+        px.fill(0);
+        const mg::Target t{px.data(), kSide, kSide, 0, 0, kSide, kSide};
+        f.draw(t, 8, 8, std::u32string_view(&c, 1), st.face, st.px, st.bold, mg::rgb(255, 255, 255));
+    };
+    std::u32string differ;
+    for (char32_t c : chars)
+        for (const Style& st : styles) {
+            draw(a, pa, c, st);
+            draw(b, pb, c, st);
+            if (pa != pb) {
+                differ += c;
+                break;
+            }
+        }
+    return differ;
+}
+
+}  // namespace
 
 using mg::Session;
 
@@ -56,6 +111,43 @@ EMSCRIPTEN_KEEPALIVE int mg_test_decode(const char* bytes, int n, char32_t* out)
     if (!mg::decode_sjis_web(std::string_view(bytes, size_t(n)), text)) return -1;
     std::copy(text.begin(), text.end(), out);
     return int(text.size());
+}
+
+// Draws every character of the page's cut-down fonts with them and with the original
+// files at the sizes and weights the game draws them (the Gothic at 9 and 24 points,
+// plain and bold; the Mincho at every size of the growing logo, bold). Returns JSON:
+// how many characters each face has and the code points of those drawn differently.
+EMSCRIPTEN_KEEPALIVE const char* mg_test_compare_fonts(Session* s, const char* gothic, const char* mincho) {
+    mg::Fonts original, cut;
+    mg::FontFile og, om, cg, cm;
+    og.path = gothic;
+    om.path = mincho;
+    cg.path = "fonts/gothic.ttf";
+    cm.path = "fonts/mincho.ttf";
+    try {
+        original.load(og, om);
+        cut.load(cg, cm);
+    } catch (const std::exception& e) {
+        s->reply = std::string("{\"error\":\"") + e.what() + "\"}";
+        return s->reply.c_str();
+    }
+    std::vector<Style> gothic_styles, mincho_styles;
+    for (int points : {9, 24})
+        for (bool bold : {false, true}) gothic_styles.push_back({mg::Face::Gothic, mg::points_to_px(points), bold});
+    for (int points = 1; points <= 73; points += 3) mincho_styles.push_back({mg::Face::Mincho, mg::points_to_px(points), true});
+    mincho_styles.push_back({mg::Face::Mincho, mg::points_to_px(72), true});
+
+    const std::vector<char32_t> gc = characters(cg.path), mc = characters(cm.path);
+    const std::u32string gd = differences(original, cut, gc, gothic_styles);
+    const std::u32string md = differences(original, cut, mc, mincho_styles);
+    const auto list = [](const std::u32string& chars) {
+        std::string out;
+        for (char32_t c : chars) out += (out.empty() ? "" : ",") + std::to_string(unsigned(c));
+        return "[" + out + "]";
+    };
+    s->reply = "{\"gothic\":{\"characters\":" + std::to_string(gc.size()) + ",\"differ\":" + list(gd) +
+               "},\"mincho\":{\"characters\":" + std::to_string(mc.size()) + ",\"differ\":" + list(md) + "}}";
+    return s->reply.c_str();
 }
 
 // What a test may want to know, as JSON.

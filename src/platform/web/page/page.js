@@ -156,16 +156,19 @@
 
   function testInterface() {
     const text = (ptr) => (ptr ? game.UTF8ToString(ptr) : null);
-    const withString = (s, f) => {
-      const n = game.lengthBytesUTF8(s) + 1;
-      const p = game._malloc(n);
-      game.stringToUTF8(s, p, n);
-      try { return f(p); } finally { game._free(p); }
+    const withStrings = (list, f) => {
+      const ptrs = list.map((s) => {
+        const n = game.lengthBytesUTF8(s) + 1;
+        const p = game._malloc(n);
+        game.stringToUTF8(s, p, n);
+        return p;
+      });
+      try { return f(...ptrs); } finally { ptrs.forEach((p) => game._free(p)); }
     };
     return {
       // Starts the game afresh with a seed and a script (src/driver/script.h) on virtual
       // time; null, or what went wrong.
-      play: (seed, script) => withString(script, (p) => text(game._mg_test_play(session, seed, p))),
+      play: (seed, script) => withStrings([script], (p) => text(game._mg_test_play(session, seed, p))),
       // Plays up to the next picture and shows it; its name, or null at the end.
       step: () => text(game._mg_test_step(session)),
       state: () => JSON.parse(text(game._mg_test_state(session))),
@@ -180,6 +183,15 @@
             return n < 0 ? null : Array.from(game.HEAPU32.subarray((p + 16) / 4, (p + 16) / 4 + n));
           });
         } finally { game._free(p); }
+      },
+      // Fetches the original fonts and draws every character of the page's own with both.
+      compareFonts: async (gothicUrl, minchoUrl) => {
+        const FS = game.FS;
+        if (!FS.analyzePath('/original').exists) FS.mkdir('/original');
+        const paths = ['/original/gothic.ttf', '/original/mincho.ttf'];
+        for (const [url, path] of [[gothicUrl, paths[0]], [minchoUrl, paths[1]]])
+          FS.writeFile(path, new Uint8Array(await (await fetch(url)).arrayBuffer()));
+        return JSON.parse(withStrings(paths, (g, m) => text(game._mg_test_compare_fonts(session, g, m))));
       },
     };
   }
