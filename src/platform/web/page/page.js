@@ -60,6 +60,7 @@
 
   // A modal box with one OK button, as the desktop shows it. The game waits for it.
   function message(text, caption, critical) {
+    $('status').hidden = true;
     $('box-caption').textContent = caption;
     $('box-text').textContent = text;
     box.classList.toggle('critical', critical);
