@@ -10,8 +10,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/web/platform_web.h"
 #include "platform/web/session.h"
-#include "platform/web/sjis_web.h"
 #include "platform/web/vkey.h"
 #include "shell/datafile.h"
 #include "shell/startup_error.h"
@@ -29,15 +29,6 @@ EM_JS(void, page_ended, (int failed), { Module.onEnded(failed != 0); });
 EM_JS(void, page_beep, (), { Module.onBeep(); });
 
 constexpr char kFailureCaption[] = "moguriko";
-
-// The fonts come with the page, beside the data files.
-Platform web_platform() {
-    Platform p;
-    p.decode_sjis = decode_sjis_web;
-    p.gothic.path = "fonts/gothic.ttf";
-    p.mincho.path = "fonts/mincho.ttf";
-    return p;
-}
 
 uint64_t now_ms() { return uint64_t(emscripten_get_now()); }
 
@@ -147,7 +138,7 @@ void start(Session& s, bool live) {
     s.system_events = 0;
     connect_host(s);
     try {
-        s.form->Form_Load("", web_platform());
+        s.form->Form_Load("", web_platform(""));
     } catch (const StartupError& e) {
         std::fprintf(stderr, "moguriko: %s\n", e.what());
         if (e.kind == StartupError::WrongDataFile)
