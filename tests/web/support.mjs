@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const SITE = process.env.MG_SITE_DIR || path.resolve(here, '../../build-web/site');
 export const NATIVE = process.env.MG_NATIVE_BUILD_DIR || path.resolve(here, '../../build');
-const modules = process.env.MG_WEB_TEST_DIR || here;
+const modules = path.resolve(process.env.MG_WEB_TEST_DIR || here);
 const { chromium } = createRequire(path.join(modules, 'package.json'))('playwright-core');
 
 export const W = 656, H = 416;  // the canvas: the client area

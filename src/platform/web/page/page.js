@@ -22,10 +22,11 @@
   // ---- files ------------------------------------------------------------------------------
 
   // Each file's bytes, or null when it cannot be fetched: the game then says which file
-  // it cannot open, as the desktop game does for a missing file.
-  function fetchFiles() {
+  // it cannot open, as the desktop game does for a missing file. A new start asks the
+  // server again, in case the player has replaced a file.
+  function fetchFiles(again) {
     return Promise.all(FILES.map((name) =>
-      fetch(name, {cache: 'no-cache'})
+      fetch(name, {cache: again ? 'no-cache' : 'default'})
         .then((r) => {
           if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
           return r.arrayBuffer();
@@ -47,7 +48,13 @@
     setState('loading');
     $('status').hidden = false;
     install(await files);
+    mark('moguriko-files');
     game._mg_start(session);
+  }
+
+  // Moments of the first start, for bench/web/perf.mjs.
+  function mark(name) {
+    if (!performance.getEntriesByName(name).length) performance.mark(name);
   }
 
   // ---- what the game asks of the page -------------------------------------------------------
@@ -55,7 +62,7 @@
   function started() {
     $('status').hidden = true;
     setState('running');
-    if (!performance.getEntriesByName('moguriko-first-frame').length) performance.mark('moguriko-first-frame');
+    mark('moguriko-first-frame');
   }
 
   // A modal box with one OK button, as the desktop shows it. The game waits for it.
@@ -89,7 +96,7 @@
     $('ended').hidden = true;
     $('game').hidden = false;
     layout();
-    start(fetchFiles());
+    start(fetchFiles(true));
   });
 
   function unlockAudio() {
@@ -135,6 +142,7 @@
   })();
 
   $('fullscreen').addEventListener('click', () => {
+    $('fullscreen').blur();  // Space is the game's, not the button's
     if (document.fullscreenElement) document.exitFullscreen();
     else $('game').requestFullscreen().catch((e) => console.warn('moguriko: fullscreen: ' + e.message));
   });
@@ -200,7 +208,7 @@
   // ---- start ------------------------------------------------------------------------------------
 
   layout();
-  const files = fetchFiles();  // while the program compiles
+  const files = fetchFiles(false);  // while the program compiles
   createMoguriko({
     canvas: canvas,
     onStarted: started,
@@ -210,6 +218,7 @@
     printErr: (s) => console.error(s),
   }).then((m) => {
     game = m;
+    mark('moguriko-program');
     session = game._mg_session_new();
     if (new URLSearchParams(location.search).has('test')) window.mgTest = testInterface();
     start(files);
