@@ -1,6 +1,6 @@
 // The game in Chromium, played with real key events on the served site: the title, the
 // shop, the cook's walk, the farewell and a new start, the keys' codes, a page held back
-// by the browser, the picture's scale and the touch pad. Only pixels that do not depend on chance are
+// by the browser, the picture's scale and fullscreen, the beep and the touch pad. Only pixels that do not depend on chance are
 // checked, against render's pictures of the same moments.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -201,6 +201,52 @@ test('the picture takes the largest whole-number scale that fits, in device pixe
     }
     await page.close();
   }
+  // Fullscreen: the picture alone, at the largest whole scale the screen takes.
+  const page = await open(browser, site.url, { viewport: { width: 1000, height: 700 } });
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('game'));
+  await page.waitForFunction(() => {
+    const c = document.getElementById('canvas');
+    return Number(c.dataset.scale) === Math.max(1, Math.floor(Math.min(innerWidth / 656, innerHeight / 416)));
+  });
+  assert.equal(await page.isVisible('#fullscreen'), false);
+  await page.close();
+});
+
+test('the beep sounds through Web Audio, and only once a key was pressed', async () => {
+  const context = await browser.newContext();
+  // Records every tone the page starts.
+  await context.addInitScript(() => {
+    window.tones = [];
+    window.audioContexts = 0;
+    const Base = window.AudioContext;
+    window.AudioContext = class extends Base {
+      constructor(...args) {
+        super(...args);
+        ++window.audioContexts;
+      }
+      createOscillator() {
+        const osc = super.createOscillator();
+        const start = osc.start.bind(osc);
+        osc.start = (...a) => { window.tones.push(osc.frequency.value); return start(...a); };
+        return osc;
+      }
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(site.url);
+  await page.waitForFunction(() => document.body.dataset.state === 'running');
+  assert.equal(await page.evaluate(() => window.audioContexts), 0, 'audio before any key');
+  await page.keyboard.press('Space');
+  // The cook stands in the aisle at row 1: up to row 0, then up against the edge, which
+  // beeps. A key while he walks is ignored, so keep pressing.
+  await until(page, 'the beep', async () => {
+    await page.keyboard.press('ArrowUp');
+    await page.waitForTimeout(200);
+    return (await page.evaluate(() => window.tones.length)) > 0;
+  });
+  assert.deepEqual(await page.evaluate(() => window.tones), [880]);
+  await context.close();
 });
 
 test('on a touch screen a pad of the six keys plays the game', async () => {
