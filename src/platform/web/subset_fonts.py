@@ -10,8 +10,8 @@ player writes is likely to hold. All of Shift-JIS would cost 2.5 MB compressed, 
 last part is every character of code page 932 except its kanji of JIS level 2 and the
 NEC and IBM extensions: ASCII, half-width katakana, the kana, Latin, Greek and Cyrillic
 letters, the symbols and box drawing (rows 1 to 8), NEC row 13, and the 2,965 kanji of
-JIS level 1. The Mincho draws only the title logo, the literal of the title label in
-labels.h.
+JIS level 1. The Mincho draws only the title logo, whose caption is the title label's
+literal in labels.h; the face keeps the characters of that file's literals.
 
 The glyphs keep their outlines and their hinting instructions, and the fonts their
 hinting tables, so FreeType draws every kept character as from the original file. The
