@@ -108,6 +108,25 @@ test('keys reach the game as the desktop\'s virtual-key codes, auto-repeat inclu
   await page.close();
 });
 
+test('the keypad and keys of other layouts give the desktop\'s codes', async () => {
+  const page = await open(browser, site.url + '?test');
+  // Events a keyboard of another kind would send: `key` is what the key means on the
+  // layout, `code` where it lies.
+  const events = [
+    ['4', 'Numpad4', 100], ['ArrowLeft', 'Numpad4', 37],      // Num Lock on, off
+    ['Clear', 'Numpad5', 12], [',', 'NumpadDecimal', 110], ['Delete', 'NumpadDecimal', 46],
+    ['Enter', 'NumpadEnter', 13], ['*', 'NumpadMultiply', 106],
+    ['ф', 'KeyA', 65], ['ß', 'Minus', 189], ['ö', 'Semicolon', 186],  // Russian, German
+    ['AltGraph', 'AltRight', 18], ['Meta', 'MetaLeft', 91], ['Meta', 'MetaRight', 92],
+    ['F13', 'F13', 124], ['F24', 'F24', 135], ['Unidentified', '', 0],
+  ];
+  await page.evaluate((events) => {
+    for (const [key, code] of events) window.dispatchEvent(new KeyboardEvent('keydown', { key, code }));
+  }, events);
+  assert.deepEqual((await page.evaluate(() => mgTest.state())).keys, events.map(([, , vk]) => vk).filter((vk) => vk));
+  await page.close();
+});
+
 test('Esc on the title says goodbye in a box; after it the page offers a new start', async () => {
   const page = await open(browser, site.url + '?test');
   await page.keyboard.press('Escape');
