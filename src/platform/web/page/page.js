@@ -22,11 +22,12 @@
   // ---- files ------------------------------------------------------------------------------
 
   // Each file's bytes, or null when it cannot be fetched: the game then says which file
-  // it cannot open, as the desktop game does for a missing file. A new start asks the
-  // server again, in case the player has replaced a file.
-  function fetchFiles(again) {
+  // it cannot open, as the desktop game does for a missing file. The server is asked
+  // every time (a copy in the cache is checked, not taken), in case the player has
+  // replaced a file.
+  function fetchFiles() {
     return Promise.all(FILES.map((name) =>
-      fetch(name, {cache: again ? 'no-cache' : 'default'})
+      fetch(name, {cache: 'no-cache'})
         .then((r) => {
           if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
           return r.arrayBuffer();
@@ -96,7 +97,7 @@
     $('ended').hidden = true;
     $('game').hidden = false;
     layout();
-    start(fetchFiles(true));
+    start(fetchFiles());
   });
 
   function unlockAudio() {
@@ -208,7 +209,7 @@
   // ---- start ------------------------------------------------------------------------------------
 
   layout();
-  const files = fetchFiles(false);  // while the program compiles
+  const files = fetchFiles();  // while the program compiles
   createMoguriko({
     canvas: canvas,
     onStarted: started,
