@@ -212,6 +212,8 @@
   const files = fetchFiles();  // while the program compiles
   createMoguriko({
     canvas: canvas,
+    // Made now, while the program compiles, rather than at the first frame.
+    canvasContext: canvas.getContext('2d', {alpha: false}),
     onStarted: started,
     onMessage: message,
     onEnded: ended,
