@@ -269,10 +269,20 @@ test('the beep sounds through Web Audio, and only once a key was pressed', async
 });
 
 test('on a touch screen a pad of the six keys plays the game', async () => {
-  const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 700, height: 800 } });
+  // A phone: 412 CSS pixels wide, 2.625 device pixels to one.
+  const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 412, height: 800 },
+                                             deviceScaleFactor: 2.625 });
   const page = await context.newPage();
   await page.goto(site.url + '?test');
   await page.waitForFunction(() => document.body.dataset.state === 'running');
+  // The picture fits the screen's width at a whole scale: one device pixel per pixel.
+  const fit = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { scale: Number(c.dataset.scale), right: c.getBoundingClientRect().right,
+             width: document.documentElement.clientWidth };
+  });
+  assert.equal(fit.scale, 1);
+  assert.ok(fit.right <= fit.width, `the picture reaches ${fit.right} of ${fit.width}`);
   assert.deepEqual(await page.$$eval('#pad button', (b) => b.map((e) => Number(e.dataset.vk))), [27, 38, 37, 40, 39, 32]);
   await page.tap('#pad .space');
   await page.waitForFunction(() => mgTest.state().phase !== 0 && mgTest.state().hour === 9);

@@ -128,7 +128,10 @@
     const fullscreen = document.fullscreenElement != null;
     const chrome = fullscreen ? 0 : $('bar').offsetHeight + ($('pad').hidden ? 0 : $('pad').offsetHeight) + 24;
     const room = fullscreen ? 0 : 24;
-    const fit = Math.min((window.innerWidth - room) * dpr / W, (window.innerHeight - chrome) * dpr / H);
+    // The layout viewport: on a phone window.innerWidth grows with a page that is too
+    // wide for it, the picture included.
+    const view = document.documentElement;
+    const fit = Math.min((view.clientWidth - room) * dpr / W, (view.clientHeight - chrome) * dpr / H);
     const scale = Math.max(1, Math.floor(fit + 1e-6));
     canvas.style.width = (W * scale / dpr) + 'px';
     canvas.style.height = (H * scale / dpr) + 'px';
