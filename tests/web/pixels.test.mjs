@@ -22,13 +22,13 @@ after(async () => {
 // The logo at every other size as it grows by a size every 50 ms (anti-aliased, emboldened
 // Mincho), and at its full size with a page of the recipe book; the shop right after
 // opening; a busy moment of the autoplaying cook's day with dishes on the counter; that
-// day's results.
+// day's results; and the title again, with the day's takings as the best.
 const SEED = 2;
 const LOGO = Array.from({ length: 13 }, (_, i) => `${i}:shot=logo-${i}.png`);
 const SCRIPT = [...LOGO, '265:shot=title.png', '270:space', '271:auto', '272:shot=opening.png',
-                '1550:shot=busy.png', '2080:shot=results.png'].join(' ');
+                '1550:shot=busy.png', '2080:shot=results.png', '2090:space', '2100:shot=again.png'].join(' ');
 
-test('the canvas equals render\'s pictures at the title, the opening, a busy moment and the results', async () => {
+test('the canvas equals render\'s pictures from the title through a day to the results and back', async () => {
   const dir = tempDir();
   native('render', ['--seed', String(SEED), '--data', SITE, ...SCRIPT.split(' ')], { cwd: dir });
   const page = await open(browser, site.url + '?test');
