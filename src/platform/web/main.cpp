@@ -5,7 +5,6 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -60,16 +59,11 @@ void schedule(Session& s) {
     s.timeout = emscripten_set_timeout(wake, double(due > now ? due - now : 0), &s);
 }
 
-// After a key, a box closing or the end of a script: the game goes on, or the page says
-// it has ended.
+// After a key or a closed box: the game goes on, or the page says it has ended.
 void carry_on(Session& s) {
     if (s.modal) return;
-    if (s.failed || (s.driver && s.driver->ended)) {
-        schedule(s);
-        page_ended(s.failed);
-        return;
-    }
-    schedule(s);
+    schedule(s);  // nothing is due after the end
+    if (s.failed || (s.driver && s.driver->ended)) page_ended(s.failed);
 }
 
 void press(Session& s, int16_t vk) {
@@ -137,18 +131,22 @@ void start(Session& s, bool live) {
     s.modal = s.failed = false;
     s.system_events = 0;
     connect_host(s);
+    std::string failure;
     try {
         s.form->Form_Load("", web_platform(""));
     } catch (const StartupError& e) {
-        std::fprintf(stderr, "moguriko: %s\n", e.what());
-        if (e.kind == StartupError::WrongDataFile)
+        failure = e.what();
+        if (e.kind == StartupError::WrongDataFile) {
+            std::fprintf(stderr, "moguriko: %s\n", e.what());
             fail_start(s, kWrongDataText, kWrongDataCaption);
-        else
-            fail_start(s, U"The game cannot start.\n\n" + u32(e.what()), u32(kFailureCaption));
-        return;
+            return;
+        }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "moguriko: %s\n", e.what());
-        fail_start(s, U"The game cannot start.\n\n" + u32(e.what()), u32(kFailureCaption));
+        failure = e.what();
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "moguriko: %s\n", failure.c_str());
+        fail_start(s, U"The game cannot start.\n\n" + u32(failure), u32(kFailureCaption));
         return;
     }
     present(s.canvas, *s.form);
