@@ -1,9 +1,9 @@
-// What the benchmark programs share: a shop opened on the shipped data, presenting through
-// the game window's own code (short of handing the pixels to the X server), the spread
-// of single timings, and a count of heap allocations.
+// What the desktop's benchmark programs share: the shop of shop.h opened on the shipped
+// data, presenting through the game window's own code (short of handing the pixels to the
+// X server), the spread of single timings, and a count of heap allocations.
 //
 // Included by exactly one source file of each benchmark program: it replaces the global
-// operator new to count allocations.
+// operator new to count allocations, and defines bench::started.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +21,7 @@
 #include "platform/sdl/video.h"
 #include "screen/compose.h"
 #include "shell/form1.h"
+#include "shop.h"
 
 // ---- heap allocations --------------------------------------------------------------------------
 
@@ -43,68 +44,16 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
-// The game as after start-up, on the title screen, with a fixed seed.
-inline std::unique_ptr<mg::Form1> started(uint64_t seed = 42) {
+// The game as after start-up (shop.h), from the data files that lie beside this program in
+// the build directory.
+std::unique_ptr<mg::Form1> started(uint64_t seed) {
     auto f = std::make_unique<mg::Form1>();
-    std::string dir;  // the data files lie beside this program in the build directory
+    std::string dir;
     mg::program_dir(dir);
     f->Form_Load(dir, mg::native_platform());
     f->rng.seed(seed);
     return f;
 }
-
-// The game with the driver it runs through, on a virtual clock.
-struct Game {
-    std::unique_ptr<mg::Form1> f;
-    mg::Driver driver;
-    uint64_t now = 0;  // virtual milliseconds
-
-    explicit Game(uint64_t seed = 42) : f(started(seed)), driver(*f) {}
-
-    // Lets time run to the next timer event and fires it.
-    mg::Fired next_event() {
-        now = driver.next_due(now);
-        return driver.fire_due(now);
-    }
-};
-
-// A shop kept in its busiest state between ticks (untimed): all three customers say a
-// character every tick, the cook walks up and down, and the counter takes turns between
-// the apology animation and the trash can; every 30th tick the hour turns.
-struct BusyShop {
-    Game game;
-    mg::Form1& f = *game.f;
-    int n = 0;
-
-    BusyShop() {
-        game.driver.key(mg::kKeySpace);
-        game.next_event();
-    }
-
-    void prepare() {
-        mg::ShopState& st = f.st;
-        // The day never ends: the clock stays before the evening, the shop stays open,
-        // the line keeps the seats filled and the reputation keeps the shop from closing.
-        if (n % 30 == 0) st.clock_tick = 149;
-        if (st.clock_hour >= 19) st.clock_hour = 10;
-        st.queue_len = std::max<int16_t>(st.queue_len, 3);
-        st.rep_level = 5;
-        for (mg::Seat& seat : st.seat) seat.patience = 0;  // a character every tick
-        if (st.cook_action == mg::kDirNone) st.cook_action = st.cook_pos[1] == 0 ? mg::kDirDown : mg::kDirUp;
-        if (n % 2 == 0) {
-            // The apology: the customer in front of the cook complains.
-            st.counter_mode = 0;
-            const int r = st.cook_pos[1];
-            if (r <= 2 && st.seat[size_t(r)].state != mg::kWrongDish && st.seat[size_t(r)].state != mg::kNoDish)
-                f.Customer_speech(uint8_t(r), mg::kWrongDish);
-        } else {
-            // The trash can: one ingredient of a full tray goes in.
-            st.counter_mode = 2;
-            st.tray_count = 4;
-        }
-        ++n;
-    }
-};
 
 // Single timings, in nanoseconds, and their spread as benchmark counters: median, 99th
 // percentile and maximum. On a shared machine the maximum also holds the moments when

@@ -38,3 +38,9 @@ if command -v Xvfb >/dev/null 2>&1 && [ -x "$MG_ROOT/build/moguriko_e2e" ]; then
   cp "$shots"/*scale2.png "$out/title-2x.png"
   echo "$out/title-2x.png"
 fi
+
+# The page in Chromium, when the browser build and its test tools are there
+# (scripts/web.sh --build, then the web tests' npm ci in build-web/tests/web).
+if [ -f "$MG_ROOT/build-web/site/index.html" ] && [ -d "$MG_ROOT/build-web/tests/web/node_modules" ]; then
+  MG_WEB_TEST_DIR="$MG_ROOT/build-web/tests/web" node "$MG_ROOT/scripts/web-screenshot.mjs" "$out/browser.png"
+fi

@@ -252,9 +252,25 @@ mg_thirdparty_copy() {
 }
 
 # FreeType, alone: no compressed fonts, no PNG colour glyphs, no HarfBuzz auto-hinting.
+# For wasm, two changes keep the browser's site small and its pixels the desktop's:
+# - FreeType's anti-aliasing rasterizer flattens curves one way where SSE2 is there
+#   (x86-64, so the desktop) and another way elsewhere, and the two differ by one in some
+#   grey levels: it is built with SSE2, which emscripten maps onto WebAssembly SIMD;
+# - only the modules that TrueType faces need are registered (the TrueType driver with
+#   its bytecode hinting, the SFNT tables, the anti-aliasing and the monochrome
+#   rasterizers, in FreeType's own order), so the linker leaves out the others, a third
+#   of the game's .wasm. The auto-hinter is among those left out: FreeType uses it for a
+#   TrueType face only when the face has no hinting instructions or when asked to.
 mg_thirdparty_recipe_freetype() {
+  local wasm=()
+  if [ "$1" = wasm ]; then
+    wasm=(-DCMAKE_C_FLAGS="-msimd128 -msse2")
+    printf 'FT_USE_MODULE( %s )\n' 'FT_Driver_ClassRec, tt_driver_class' 'FT_Module_Class, sfnt_module_class' \
+      'FT_Renderer_Class, ft_smooth_renderer_class' 'FT_Renderer_Class, ft_raster1_renderer_class' \
+      >"$2/include/freetype/config/ftmodule.h"
+  fi
   mg_thirdparty_cmake "$@" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "${wasm[@]}"
   mg_thirdparty_copy "$2" "$5$4/share/licenses/freetype" \
     debian/copyright LICENSE.TXT docs/FTL.TXT docs/GPLv2.TXT
 }

@@ -171,8 +171,14 @@ TEST_F(Edges, AMissingOrFailingSoundDeviceOnlyLosesTheBeep) {
             x->key(w, XK_Up);
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         }
-        x->key(w, XK_Left);
-        EXPECT_TRUE(cook_at(w, 135, 85, 96, 0)) << "the cook did not go on to the panel";
+        // A slow machine (a sanitized build) may still be refusing the last Up, and a key
+        // pressed while a walk is pending is ignored: Left again until the cook walks.
+        bool at_panel = false;
+        for (int i = 0; i < 5 && !at_panel; ++i) {
+            x->key(w, XK_Left);
+            at_panel = cook_at(w, 135, 85, 96, 0, 1s);
+        }
+        EXPECT_TRUE(at_panel) << "the cook did not go on to the panel";
         EXPECT_FALSE(game.ended());
         expect_closes(w);
     }

@@ -1,0 +1,184 @@
+// The browser front-end. The page (page/page.js) fetches the data file, the sheets and
+// the fonts into the program's file system, makes a session and starts it; from then on
+// the page's key events and one timeout at a time drive the game through the driver.
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "platform/web/platform_web.h"
+#include "platform/web/session.h"
+#include "platform/web/vkey.h"
+#include "shell/datafile.h"
+#include "shell/startup_error.h"
+
+namespace mg {
+
+namespace {
+
+// What the page does for the game (page.js).
+EM_JS(void, page_message, (const char* text, const char* caption, int critical), {
+    Module.onMessage(UTF8ToString(text), UTF8ToString(caption), critical != 0);
+});
+EM_JS(void, page_started, (), { Module.onStarted(); });
+EM_JS(void, page_ended, (int failed), { Module.onEnded(failed != 0); });
+EM_JS(void, page_beep, (), { Module.onBeep(); });
+
+constexpr char kFailureCaption[] = "moguriko";
+
+uint64_t now_ms() { return uint64_t(emscripten_get_now()); }
+
+void schedule(Session& s);
+
+// The timeout: fires the timer events that are due, one at a time, presenting after each.
+void wake(void* data) {
+    Session& s = *static_cast<Session*>(data);
+    s.timeout = 0;
+    if (!s.live || s.modal || !s.driver) return;
+    const uint64_t now = now_ms();
+    for (Fired f; (f = s.driver->fire_due(now)) != Fired::None;) {
+        if (f == Fired::System) ++s.system_events;
+        present(s.canvas, *s.form);
+    }
+    schedule(s);
+}
+
+// Sleeps until the next timer event is due. Nothing is due while a box is open or after
+// the end; a browser that throttles the page only makes the timeout late, and the driver
+// fires a late timer once.
+void schedule(Session& s) {
+    if (s.timeout != 0) emscripten_clear_timeout(s.timeout);
+    s.timeout = 0;
+    if (!s.live || s.modal || !s.driver || s.driver->ended) return;
+    const uint64_t now = now_ms();
+    const uint64_t due = s.driver->next_due(now);
+    if (due == Countdown::kNever) return;
+    s.timeout = emscripten_set_timeout(wake, double(due > now ? due - now : 0), &s);
+}
+
+// After a key or a closed box: the game goes on, or the page says it has ended.
+void carry_on(Session& s) {
+    if (s.modal) return;
+    schedule(s);  // nothing is due after the end
+    if (s.failed || (s.driver && s.driver->ended)) page_ended(s.failed);
+}
+
+void press(Session& s, int16_t vk) {
+    if (s.keys.size() == 64) s.keys.erase(s.keys.begin());
+    s.keys.push_back(vk);
+    s.driver->key(vk);
+    present(s.canvas, *s.form);
+    carry_on(s);
+}
+
+bool accepts_keys(const Session& s) { return s.live && !s.modal && !s.failed && s.driver && !s.driver->ended; }
+
+// The keys the game answers and those that would scroll the page: the browser does
+// nothing else with them. Every other key still reaches the game but keeps its meaning
+// to the browser (reload, fullscreen, developer tools ...).
+bool owned_by_game(int16_t vk) {
+    switch (vk) {
+        case kKeyEsc: case kKeySpace: case kKeyLeft: case kKeyUp: case kKeyRight: case kKeyDown:
+        case 33: case 34: case 35: case 36:  // Page Up, Page Down, End, Home
+            return true;
+        default:
+            return false;
+    }
+}
+
+EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* data) {
+    Session& s = *static_cast<Session*>(data);
+    if (!accepts_keys(s) || s.player) return EM_FALSE;  // a box takes its own keys
+    const int16_t vk = virtual_key(e->key, e->code);
+    if (vk == 0) return EM_FALSE;
+    const bool own = owned_by_game(vk) && !e->ctrlKey && !e->altKey && !e->metaKey;
+    press(s, vk);  // auto-repeat too: each repeat is a key-down of its own, as on the desktop
+    return own ? EM_TRUE : EM_FALSE;
+}
+
+void connect_host(Session& s) {
+    Form1& form = *s.form;
+    form.host.refresh = [&s] { present(s.canvas, *s.form); };
+    form.host.beep = [] { page_beep(); };
+    form.host.message_box = [&s](const std::u32string& text, const std::u32string& caption, bool critical) {
+        // A page cannot wait for a box: the game goes on up to its next event and then
+        // waits for the page to say the box is closed (mg_dialog_closed).
+        s.modal = true;
+        page_message(utf8(text).c_str(), utf8(caption).c_str(), critical);
+    };
+    form.host.quit = [&s] { s.driver->ended = true; };
+}
+
+void fail_start(Session& s, const std::u32string& text, const std::u32string& caption) {
+    s.failed = true;
+    s.modal = true;
+    page_message(utf8(text).c_str(), utf8(caption).c_str(), true);
+}
+
+}  // namespace
+
+void start(Session& s, bool live) {
+    s.live = false;
+    schedule(s);  // cancels a pending wake-up
+    s.player.reset();
+    s.driver.reset();
+    s.form = std::make_unique<Form1>();
+    s.driver = std::make_unique<Driver>(*s.form);
+    s.canvas = Canvas{};
+    s.modal = s.failed = false;
+    s.system_events = 0;
+    connect_host(s);
+    std::string failure;
+    try {
+        s.form->Form_Load("", web_platform(""));
+    } catch (const StartupError& e) {
+        failure = e.what();
+        if (e.kind == StartupError::WrongDataFile) {
+            std::fprintf(stderr, "moguriko: %s\n", e.what());
+            fail_start(s, kWrongDataText, kWrongDataCaption);
+            return;
+        }
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "moguriko: %s\n", failure.c_str());
+        fail_start(s, U"The game cannot start.\n\n" + u32(failure), u32(kFailureCaption));
+        return;
+    }
+    present(s.canvas, *s.form);
+    page_started();
+    s.live = live;
+    schedule(s);
+}
+
+}  // namespace mg
+
+using mg::Session;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE Session* mg_session_new() {
+    auto* s = new Session;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, s, EM_FALSE, mg::on_key_down);
+    return s;
+}
+
+EMSCRIPTEN_KEEPALIVE void mg_start(Session* s) { mg::start(*s, true); }
+
+// The page has closed the message box.
+EMSCRIPTEN_KEEPALIVE void mg_dialog_closed(Session* s) {
+    if (!s->modal) return;
+    s->modal = false;
+    mg::carry_on(*s);
+}
+
+// A key of the page's on-screen pad.
+EMSCRIPTEN_KEEPALIVE void mg_press(Session* s, int vk) {
+    if (mg::accepts_keys(*s) && !s->player) mg::press(*s, int16_t(vk));
+}
+
+}  // extern "C"

@@ -1,0 +1,60 @@
+// The page draws what the desktop draws: the same seed and script played on virtual time
+// through the page's test interface give a canvas equal, pixel for pixel, to the render
+// tool's pictures; and the cut-down fonts draw every character they keep exactly as the
+// original files do.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { compare, launch, native, open, serve, SITE, tempDir } from './support.mjs';
+
+let browser, site;
+before(async () => {
+  browser = await launch();
+  site = await serve();
+});
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+// The logo at every other size as it grows by a size every 50 ms (anti-aliased, emboldened
+// Mincho), and at its full size with a page of the recipe book; the shop right after
+// opening; a busy moment of the autoplaying cook's day with dishes on the counter; that
+// day's results; and the title again, with the day's takings as the best.
+const SEED = 2;
+const LOGO = Array.from({ length: 13 }, (_, i) => `${i}:shot=logo-${i}.png`);
+const SCRIPT = [...LOGO, '265:shot=title.png', '270:space', '271:auto', '272:shot=opening.png',
+                '1550:shot=busy.png', '2080:shot=results.png', '2090:space', '2100:shot=again.png'].join(' ');
+
+test('the canvas equals render\'s pictures from the title through a day to the results and back', async () => {
+  const dir = tempDir();
+  native('render', ['--seed', String(SEED), '--data', SITE, ...SCRIPT.split(' ')], { cwd: dir });
+  const page = await open(browser, site.url + '?test');
+  assert.equal(await page.evaluate(([seed, script]) => mgTest.play(seed, script), [SEED, SCRIPT]), null);
+  const seen = [];
+  for (let name; (name = await page.evaluate(() => mgTest.step())) !== null;) {
+    seen.push(name);
+    assert.equal(await compare(page, path.join(dir, name)), null, `${name} differs from render's`);
+  }
+  assert.deepEqual(seen, SCRIPT.match(/[^=\s]+\.png/g));
+  assert.deepEqual(page.errors, []);
+  fs.rmSync(dir, { recursive: true });
+});
+
+test('the cut-down fonts draw every character they keep as the original files do', async () => {
+  const originals = {
+    'original/gothic.ttf': fs.readFileSync('/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf'),
+    'original/mincho.ttf': fs.readFileSync('/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf'),
+  };
+  Object.assign(site.files, originals);
+  const page = await open(browser, site.url + '?test');
+  const r = await page.evaluate(() => mgTest.compareFonts('original/gothic.ttf', 'original/mincho.ttf'));
+  assert.equal(r.error, undefined);
+  assert.ok(r.gothic.characters > 3700, `the Gothic keeps only ${r.gothic.characters} characters`);
+  assert.ok(r.mincho.characters >= 6, `the Mincho keeps only ${r.mincho.characters} characters`);
+  const show = (cps) => cps.map((c) => String.fromCodePoint(c)).join('');
+  assert.equal(show(r.gothic.differ), '', 'Gothic characters drawn differently');
+  assert.equal(show(r.mincho.differ), '', 'Mincho characters drawn differently');
+});

@@ -1,0 +1,128 @@
+// Shared by the browser's end-to-end tests: the site served by a small server of their
+// own (with files spoiled or missing on request), Debian's Chromium driven through
+// playwright-core, and the canvas's pixels.
+//
+// MG_SITE_DIR        the site (default: build-web/site of this checkout)
+// MG_NATIVE_BUILD_DIR the desktop build with render and sjis_table (default: build/)
+// MG_WEB_TEST_DIR    where `npm ci` installed playwright-core (default: this folder)
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const SITE = process.env.MG_SITE_DIR || path.resolve(here, '../../build-web/site');
+export const NATIVE = process.env.MG_NATIVE_BUILD_DIR || path.resolve(here, '../../build');
+const modules = path.resolve(process.env.MG_WEB_TEST_DIR || here);
+const { chromium } = createRequire(path.join(modules, 'package.json'))('playwright-core');
+
+export const W = 656, H = 416;  // the canvas: the client area
+export const AREA = 10;         // the drawing area starts at (10, 10)
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.png': 'image/png',
+};
+
+// Serves the site on a free port of 127.0.0.1. `files` replaces files by their path in
+// the site ('mg-im.dat'): a Buffer is served instead, null is missing (404).
+export async function serve(files = {}) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname).replace(/^\/+/, '') || 'index.html';
+    const send = (status, body, type) => {
+      res.writeHead(status, { 'content-type': type || 'application/octet-stream', 'cache-control': 'no-store' });
+      res.end(body);
+    };
+    if (name in files) {
+      if (files[name] === null) return send(404, 'not found');
+      return send(200, files[name], TYPES[path.extname(name)]);
+    }
+    const file = path.join(SITE, name);
+    if (!file.startsWith(SITE + path.sep)) return send(403, 'forbidden');
+    fs.readFile(file, (err, body) => (err ? send(404, 'not found') : send(200, body, TYPES[path.extname(name)])));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    files,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
+
+// Debian's Chromium, headless, with a fresh profile of its own (playwright makes one for
+// every launch); playwright-core never downloads a browser.
+export function launch() {
+  return chromium.launch({
+    executablePath: process.env.MG_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+           '--disable-component-update', '--no-first-run', '--disable-sync'],
+  });
+}
+
+// Opens the page and waits until the game has started (or failed to).
+export async function open(browser, url, options = {}) {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 700 }, ...options });
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => document.body.dataset.state !== 'loading');
+  return page;
+}
+
+export const state = (page) => page.evaluate(() => document.body.dataset.state);
+
+// How many pixels of a client rectangle [x0, x1] x [y0, y1] have the colour (r, g, b).
+export function count(page, x0, y0, x1, y1, rgb) {
+  return page.evaluate(([x0, y0, x1, y1, rgb]) => {
+    const d = document.getElementById('canvas').getContext('2d').getImageData(x0, y0, x1 - x0 + 1, y1 - y0 + 1).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += d[i] === rgb[0] && d[i + 1] === rgb[1] && d[i + 2] === rgb[2];
+    return n;
+  }, [x0, y0, x1, y1, rgb]);
+}
+
+// Compares a client rectangle of the canvas with the same rectangle of a PNG (a whole
+// client area); null when they are equal, else the number of differing pixels and the
+// first of them.
+export function compare(page, png, rect = [0, 0, W - 1, H - 1]) {
+  const url = 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
+  return page.evaluate(async ([url, [x0, y0, x1, y1]]) => {
+    const img = new Image();
+    img.src = url;
+    await img.decode();
+    const off = document.createElement('canvas');
+    off.width = img.width;
+    off.height = img.height;
+    const octx = off.getContext('2d');
+    octx.drawImage(img, 0, 0);
+    const w = x1 - x0 + 1, h = y1 - y0 + 1;
+    const want = octx.getImageData(x0, y0, w, h).data;
+    const got = document.getElementById('canvas').getContext('2d').getImageData(x0, y0, w, h).data;
+    let n = 0, first = null;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+        if (!first) first = { x: x0 + (i / 4) % w, y: y0 + Math.floor(i / 4 / w),
+                              shows: [got[i], got[i + 1], got[i + 2]], expected: [want[i], want[i + 1], want[i + 2]] };
+        ++n;
+      }
+    }
+    return n === 0 ? null : { differing: n, first };
+  }, [url, rect]);
+}
+
+// Runs a program of the desktop build; its standard output.
+export function native(program, args = [], options = {}) {
+  const exe = path.join(NATIVE, program);
+  if (!fs.existsSync(exe)) throw new Error(`${exe} is missing: build the desktop game first (scripts/test.sh does)`);
+  const r = spawnSync(exe, args, { encoding: 'utf8', maxBuffer: 64 << 20, ...options });
+  if (r.status !== 0) throw new Error(`${program} ${args.join(' ')} failed: ${r.stderr}`);
+  return r.stdout;
+}
+
+export function tempDir() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), 'moguriko-web-'));
+}
