@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { AREA, compare, count, launch, native, open, serve, SITE, state, tempDir, W, H } from './support.mjs';
+import { AREA, compare, count, native, open, SITE, start, state, stop, tempDir, W, H } from './support.mjs';
 
 const RED = [255, 0, 0];
 // The logo's box on the canvas.
@@ -15,16 +15,14 @@ const LOGO = [AREA + 120, AREA + 8, AREA + 520, AREA + 140];
 
 let browser, site, shots;
 before(async () => {
-  browser = await launch();
-  site = await serve();
+  ({ browser, site } = await start());
   // render's pictures of the shop right after opening, and of the cook at the panel of row
   // 1 after one press of the left arrow.
   shots = tempDir();
   native('render', ['--data', SITE, '30:space', '31:shot=opened.png', '32:left', '50:shot=panel.png'], { cwd: shots });
 });
 after(async () => {
-  await browser?.close();
-  await site?.close();
+  await stop(browser, site);
   if (shots) fs.rmSync(shots, { recursive: true });
 });
 
@@ -198,25 +196,7 @@ test('the picture takes the largest whole-number scale that fits, in device pixe
       await page.evaluate(() => { mgTest.play(1, '12:shot=still'); mgTest.step(); });
       const box = await page.locator('#canvas').boundingBox();
       const png = await page.screenshot({ clip: box });
-      const blended = await page.evaluate(async (url) => {
-        const img = new Image();
-        img.src = url;
-        await img.decode();
-        const off = document.createElement('canvas');
-        off.width = img.width;
-        off.height = img.height;
-        off.getContext('2d').drawImage(img, 0, 0);
-        const shot = off.getContext('2d').getImageData(0, 0, img.width, img.height).data;
-        const src = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 656, 416).data;
-        let n = 0;
-        for (let y = 0; y < img.height; ++y)
-          for (let x = 0; x < img.width; ++x) {
-            const i = (y * img.width + x) * 4, j = ((y >> 1) * 656 + (x >> 1)) * 4;
-            n += shot[i] !== src[j] || shot[i + 1] !== src[j + 1] || shot[i + 2] !== src[j + 2];
-          }
-        return n;
-      }, 'data:image/png;base64,' + png.toString('base64'));
-      assert.equal(blended, 0, 'screen pixels that are not a canvas pixel');
+      assert.equal(await compare(page, png, undefined, 2), null, 'screen pixels that are not a canvas pixel');
     }
     await page.close();
   }

@@ -7,17 +7,11 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { compare, launch, native, open, serve, SITE, tempDir } from './support.mjs';
+import { compare, native, open, SITE, start, stop, tempDir } from './support.mjs';
 
 let browser, site;
-before(async () => {
-  browser = await launch();
-  site = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+before(async () => ({ browser, site } = await start()));
+after(() => stop(browser, site));
 
 // The logo at every other size as it grows by a size every 50 ms (anti-aliased, emboldened
 // Mincho), and at its full size with a page of the recipe book; the shop right after

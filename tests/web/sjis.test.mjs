@@ -5,17 +5,11 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { launch, native, open, serve } from './support.mjs';
+import { native, open, start, stop } from './support.mjs';
 
 let browser, site;
-before(async () => {
-  browser = await launch();
-  site = await serve();
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+before(async () => ({ browser, site } = await start()));
+after(() => stop(browser, site));
 
 test('the page\'s decoder agrees with the desktop\'s on every one- and two-byte sequence', async () => {
   const desktop = native('sjis_table').trimEnd().split('\n');

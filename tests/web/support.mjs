@@ -63,6 +63,15 @@ export function launch() {
   });
 }
 
+// Chromium and the site as every test file starts them before its tests, and stops them.
+export async function start() {
+  return { browser: await launch(), site: await serve() };
+}
+export async function stop(browser, site) {
+  await browser?.close();
+  await site?.close();
+}
+
 // Opens the page and waits until the game has started (or failed to).
 export async function open(browser, url, options = {}) {
   const page = await browser.newPage({ viewport: { width: 1000, height: 700 }, ...options });
@@ -85,12 +94,14 @@ export function count(page, x0, y0, x1, y1, rgb) {
   }, [x0, y0, x1, y1, rgb]);
 }
 
-// Compares a client rectangle of the canvas with the same rectangle of a PNG (a whole
-// client area); null when they are equal, else the number of differing pixels and the
-// first of them.
-export function compare(page, png, rect = [0, 0, W - 1, H - 1]) {
-  const url = 'data:image/png;base64,' + fs.readFileSync(png).toString('base64');
-  return page.evaluate(async ([url, [x0, y0, x1, y1]]) => {
+// Compares a client rectangle of the canvas with the same rectangle of a picture of the
+// whole client area (a PNG file or its bytes), or of the client area as the screen shows
+// it at a whole scale, every canvas pixel a block of scale x scale; null when they are
+// equal, else the number of differing picture pixels and the first of them.
+export function compare(page, png, rect = [0, 0, W - 1, H - 1], scale = 1) {
+  const bytes = Buffer.isBuffer(png) ? png : fs.readFileSync(png);
+  const url = 'data:image/png;base64,' + bytes.toString('base64');
+  return page.evaluate(async ([url, [x0, y0, x1, y1], s]) => {
     const img = new Image();
     img.src = url;
     await img.decode();
@@ -100,18 +111,20 @@ export function compare(page, png, rect = [0, 0, W - 1, H - 1]) {
     const octx = off.getContext('2d');
     octx.drawImage(img, 0, 0);
     const w = x1 - x0 + 1, h = y1 - y0 + 1;
-    const want = octx.getImageData(x0, y0, w, h).data;
+    const want = octx.getImageData(x0 * s, y0 * s, w * s, h * s).data;
     const got = document.getElementById('canvas').getContext('2d').getImageData(x0, y0, w, h).data;
     let n = 0, first = null;
     for (let i = 0; i < want.length; i += 4) {
-      if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
-        if (!first) first = { x: x0 + (i / 4) % w, y: y0 + Math.floor(i / 4 / w),
-                              shows: [got[i], got[i + 1], got[i + 2]], expected: [want[i], want[i + 1], want[i + 2]] };
+      const px = (i / 4) % (w * s), py = Math.floor(i / 4 / (w * s));
+      const j = (Math.floor(py / s) * w + Math.floor(px / s)) * 4;
+      if (want[i] !== got[j] || want[i + 1] !== got[j + 1] || want[i + 2] !== got[j + 2]) {
+        if (!first) first = { x: x0 + Math.floor(px / s), y: y0 + Math.floor(py / s),
+                              shows: [got[j], got[j + 1], got[j + 2]], expected: [want[i], want[i + 1], want[i + 2]] };
         ++n;
       }
     }
     return n === 0 ? null : { differing: n, first };
-  }, [url, rect]);
+  }, [url, rect, scale]);
 }
 
 // Runs a program of the desktop build; its standard output.
