@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "screen/art.h"
+#include "art/art.h"
+#include "base/files.h"
+#include "platform/native/native.h"
 #include "screen/png.h"
 #include "screen/sheet.h"
 #include "screen/surface.h"
 #include "shell/datafile.h"
-#include "platform/sdl/native.h"
 
 namespace {
 
@@ -85,14 +86,8 @@ void contact_sheet(const std::string& data_dir, const std::string& out) {
     mg::Sheet food = mg::load_sheet(data_dir + "/" + mg::kIngredientSheetName);
     std::vector<std::vector<Item>> rows;
     for (const auto& src : mg::kSheetSources) {
-        std::string path = data_dir + "/art/" + src.source;
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) throw std::runtime_error(path + ": cannot open");
-        std::string text;
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-        std::fclose(f);
-        mg::ArtSheet art = mg::parse_art(text, path);
+        const std::string path = mg::path_in(mg::path_in(data_dir, "art"), src.source);
+        mg::ArtSheet art = mg::parse_art(mg::read_file(path, "sheet source"), path);
         const mg::Sheet* sheet = std::string(src.bmp) == mg::kPeopleSheetName ? &people : &food;
         // People and parts ten to a row, icons nine to a row, each kind on new rows.
         mg::ArtCell::Kind kind = mg::ArtCell::Cell;

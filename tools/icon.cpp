@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/native.h"
+#include "base/codes.h"
+#include "platform/native/native.h"
 #include "screen/cells.h"
 #include "screen/palette.h"
 #include "screen/png.h"
 #include "screen/sheet.h"
-#include "shell/codes.h"
 #include "shell/datafile.h"
 
 namespace {

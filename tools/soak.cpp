@@ -23,18 +23,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/codes.h"
+#include "base/startup_error.h"
 #include "driver/autoplay.h"
 #include "driver/driver.h"
-#include "platform/sdl/native.h"
-#include "shell/codes.h"
+#include "driver/headless.h"
+#include "platform/native/native.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
-#include "shell/startup_error.h"
 
 namespace {
 
@@ -93,18 +95,20 @@ long peak_rss_kb() {
 
 class Soak {
 public:
-    explicit Soak(const Options& o) : opt_(o), keys_(o.seed) {}
+    Soak(const Options& o, Headless& game) : opt_(o), game_(game), keys_(o.seed) {}
 
     int run();
 
 private:
     // ---- the game and its platform ---------------------------------------------------
     const Options& opt_;
-    Form1 f_;
-    Driver driver_{f_};
+    Headless& game_;
+    Form1& f_ = *game_.f;
+    Driver& driver_ = game_.driver;
     Autoplay cook_;
     int64_t now_ = 0;  // ms of simulated time
-    int quits_ = 0, boxes_ = 0, beeps_ = 0;
+    int quits_ = 0;    // quits seen so far
+    size_t boxes_ = 0;  // message boxes seen so far
 
     // ---- the keys ----------------------------------------------------------------------
     std::mt19937_64 keys_;
@@ -149,9 +153,9 @@ int16_t Soak::pick_key() {
     if (smart_ > 0 && uniform() < smart_)
         if (const auto k = cook_.next_key(f_)) return *k;
     const double r = uniform();
-    if (r < 0.50) return int16_t(between(kKeyLeft, kKeyDown));
-    if (r < 0.68) return kKeySpace;
-    if (r < 0.72) return kKeyEsc;
+    if (r < 0.50) return int16_t(between(kVkLeft, kVkDown));
+    if (r < 0.68) return kVkSpace;
+    if (r < 0.72) return kVkEscape;
     // Junk: any other key code, the extremes of the range and the neighbours of the
     // arrow codes.
     static const int16_t odd[] = {INT16_MIN, -1, 0, 1, 13, 35, 36, 41, 127, 255, 256, 1000, INT16_MAX};
@@ -323,26 +327,6 @@ void Soak::check(const std::string& what, bool sys_was_enabled, uint8_t phase_be
 }
 
 int Soak::run() {
-    f_.host.refresh = [] {};
-    f_.host.beep = [this] { ++beeps_; };
-    f_.host.message_box = [this](const std::u32string& text, const std::u32string& caption, bool) {
-        ++boxes_;
-        event("message box " + utf8(caption) + ": " + utf8(text));
-    };
-    f_.host.quit = [this] {
-        ++quits_;
-        event("quit requested (the soak goes on)");
-    };
-    try {
-        std::string dir = opt_.data;
-        if (dir.empty()) program_dir(dir);
-        f_.Form_Load(dir, native_platform());
-    } catch (const StartupError& e) {
-        std::fprintf(stderr, "soak: the game cannot start: %s\n", e.what());
-        return 2;
-    }
-    // Start-up seeded the game's generator from the time of day; the soak replays.
-    f_.rng.seed(opt_.seed * 0x9E3779B97F4A7C15ull + 1);
     check("start-up", false, kPhaseTitle);
     last_phase_ = f_.st.phase;
 
@@ -386,6 +370,14 @@ int Soak::run() {
             next_key_ = now_ + key_gap();
             what = "key " + std::to_string(key);
         }
+        for (; boxes_ < game_.log.boxes.size(); ++boxes_)
+            event("message box " + utf8(game_.log.boxes[boxes_].caption) + ": " + utf8(game_.log.boxes[boxes_].text));
+        if (game_.log.quits > quits_) {
+            // The farewell ends the driver as it ends the program; the soak plays on.
+            quits_ = game_.log.quits;
+            driver_.ended = false;
+            event("quit requested (the soak goes on)");
+        }
         if (f_.st.phase != phase_before) event(what + ": phase " + std::to_string(phase_before) + " -> " + std::to_string(f_.st.phase));
         check(what, sys_was, phase_before);
         if (opened_ > 0 && f_.st.phase == kPhaseOpen && now_ - day_started_ > 4 * 3600 * 1000)
@@ -405,7 +397,7 @@ int Soak::run() {
     std::printf(
         "soak: %d days played (%ld closing time, %ld abandoned), no violation; %ld ticks, %ld keys, %ld sales, "
         "%d beeps, %d quit requests; %.1f hours of play; peak RSS %ld KB\n",
-        results_, endings_[kPhaseClosing], endings_[kPhaseAbandoned], ticks_, keys_sent_, served_, beeps_, quits_,
+        results_, endings_[kPhaseClosing], endings_[kPhaseAbandoned], ticks_, keys_sent_, served_, game_.log.beeps, quits_,
         double(now_) / 3.6e6, peak_rss_kb());
     std::printf("seat-ticks of reactions 1-5: %ld %ld %ld %ld %ld; ticks at reputation 1-5: %ld %ld %ld %ld %ld; "
                 "ticks with a full line: %ld\n",
@@ -418,6 +410,18 @@ int Soak::run() {
 
 int main(int argc, char** argv) {
     const Options o = parse_args(argc, argv);
-    Soak soak(o);
+    std::unique_ptr<Headless> game;
+    try {
+        std::string dir = o.data;
+        if (dir.empty()) program_dir(dir);
+        const Platform sys = native_platform();
+        // The seed replays the game's random numbers as well as the keys.
+        game = std::make_unique<Headless>(read_game_files(dir, sys.decode_sjis), sys,
+                                          o.seed * 0x9E3779B97F4A7C15ull + 1);
+    } catch (const StartupError& e) {
+        std::fprintf(stderr, "soak: the game cannot start: %s\n", e.what());
+        return 2;
+    }
+    Soak soak(o, *game);
     return soak.run();
 }

@@ -1,6 +1,6 @@
 // The title screen: the zooming logo, the menu of keys, the best net profit of the run
 // and the recipe book that turns a page every five seconds once the logo has grown.
-#include "shell/codes.h"
+#include "base/codes.h"
 #include "shell/form1.h"
 
 namespace mg {

@@ -2,8 +2,8 @@
 // tray, which is recognised as a dish by its code alone; at the trash can he throws the
 // tray's ingredients away one a tick; and while the customer in front of him complains
 // he bows in apology.
+#include "base/codes.h"
 #include "screen/cells.h"
-#include "shell/codes.h"
 #include "shell/form1.h"
 
 namespace mg {

@@ -1,7 +1,7 @@
 // Opening the shop: the day's fields are reset, the whole shop screen is drawn, the
 // cook takes his first place and the first customers sit down; then the system tick
 // takes over from the title timer. Also the sales figure, drawn here and after every sale.
-#include "shell/codes.h"
+#include "base/codes.h"
 #include "shell/form1.h"
 
 namespace mg {

@@ -86,13 +86,13 @@ TEST(Driver, OnceTheGameHasEndedNothingFiresAndNoKeyArrives) {
     test::Game g;
     Form1& f = *g.f;
     f.title_prepare();
-    g.key(kKeyEsc);  // the farewell: the front-end ends the game
+    g.key(kVkEscape);  // the farewell: the front-end ends the game
     ASSERT_TRUE(g.driver.ended);
     EXPECT_EQ(g.driver.next_due(0), Countdown::kNever);
     EXPECT_EQ(g.driver.fire_due(100000), Fired::None);
     EXPECT_EQ(g.driver.run_until(0, 100000), 100000u);
     EXPECT_EQ(f.LblTitle.FontSize, 1);  // the logo never grew
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_EQ(f.st.phase, kPhaseTitle);
     EXPECT_EQ(g.rec.boxes.size(), 1u);
 }

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 // After GoogleTest and the game's headers: Xlib defines macros (None, Bool, Status) that
 // they also use as names.
-#include "platform/sdl/native.h"
-#include "shell/datafile.h"
 #include "fixture.h"
+#include "platform/native/native.h"
+#include "shell/datafile.h"
 
 #include <X11/keysym.h>
 #include <unistd.h>
@@ -127,7 +127,7 @@ TEST_F(Game, DataFileOfTheWrongKindIsRefusedWithItsBox) {
     }
     start_game(dir + "/moguriko");
     bool window_seen = false;
-    ASSERT_NE(answer_failure_box("エラー", "「モグリコ」用のデータファイルでは、ありませでした。", window_seen), 0u);
+    ASSERT_NE(answer_failure_box("エラー", {"「モグリコ」用のデータファイルでは、ありませでした。"}, window_seen), 0u);
     EXPECT_FALSE(window_seen) << "the game window was shown";
     EXPECT_NE(game.status.value_or(0), 0);
 }
@@ -135,10 +135,11 @@ TEST_F(Game, DataFileOfTheWrongKindIsRefusedWithItsBox) {
 struct Spoiled {
     const char* name;
     const char* file;     // the file spoiled, nullptr for none
-    const char* content;  // what it holds then; nullptr: the real file cut to `keep_lines`
+    const char* content;  // what it holds then; nullptr: the real file cut to `keep_lines`, or gone when -1
     int keep_lines;
     bool no_fonts;        // fontconfig is given a configuration without any font
-    const char* says;     // part of the message
+    const char* problem;  // the box's first line, in Japanese; the English one follows beneath
+    const char* says;     // part of the technical account, on the standard error and in the box
 };
 
 void PrintTo(const Spoiled& s, std::ostream* os) { *os << s.name; }
@@ -152,7 +153,9 @@ TEST_P(StartupFailure, SaysWhyAndEndsWithoutAWindow) {
     const std::string dir = private_copy();
     if (p.file != nullptr) {
         const fs::path file = fs::path(dir) / p.file;
-        if (p.content == nullptr) {
+        if (p.content == nullptr && p.keep_lines < 0) {
+            fs::remove(file);
+        } else if (p.content == nullptr) {
             std::ifstream in(file, std::ios::binary);
             std::string body, line;
             for (int i = 0; i < p.keep_lines && std::getline(in, line); ++i) body += line + "\n";
@@ -172,7 +175,12 @@ TEST_P(StartupFailure, SaysWhyAndEndsWithoutAWindow) {
     }
     start_game(dir + "/moguriko", env);
     bool window_seen = false;
-    ASSERT_NE(answer_failure_box("moguriko", "The game cannot start.", window_seen), 0u);
+    const std::string problem = p.problem;
+    const std::vector<std::string> lines = {
+        "ゲームを始められません。" + problem.substr(0, problem.find('\n')),
+        "The game cannot start: " + problem.substr(problem.find('\n') + 1),
+        p.file != nullptr ? (fs::path(dir) / p.file).string() : "sudo apt install fonts-ipafont-gothic fonts-ipafont-mincho"};
+    ASSERT_NE(answer_failure_box("エラー / Error", lines, window_seen), 0u);
     EXPECT_FALSE(window_seen) << "the game window was shown";
     EXPECT_EQ(game.status.value_or(-1), 1);
     EXPECT_NE(game.log().find(p.says), std::string::npos) << "the message does not say \"" << p.says << "\":\n"
@@ -182,11 +190,16 @@ TEST_P(StartupFailure, SaysWhyAndEndsWithoutAWindow) {
 INSTANTIATE_TEST_SUITE_P(
     Game, StartupFailure,
     ::testing::Values(
+        Spoiled{"DataFileMissing", mg::kDataFileName, nullptr, -1, false, "ファイルが見つかりません。\na file is missing.",
+                "mg-im.dat: cannot open the file"},
         Spoiled{"DataFileOneRecordShort", mg::kDataFileName, nullptr, 40, false,
+                "ファイルの中身が正しくありません。\na file does not hold what the game needs.",
                 "mg-im.dat: the file ends after"},
         Spoiled{"IngredientSheetNotABitmap", mg::kIngredientSheetName, "not a picture\n", 0, false,
+                "ファイルの中身が正しくありません。\na file does not hold what the game needs.",
                 "mg-syokuzai.bmp: not a BMP picture"},
-        Spoiled{"NoJapaneseFont", nullptr, nullptr, 0, true, "no Japanese monospace font found"}),
+        Spoiled{"NoJapaneseFont", nullptr, nullptr, 0, true, "日本語のフォントが見つかりません。\nno Japanese font was found.",
+                "no Japanese monospace font found"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the shop day ------------------------------------------------------------------------------

@@ -145,7 +145,8 @@ std::string GameTest::private_copy() {
     return dir.string();
 }
 
-Window GameTest::answer_failure_box(const std::string& caption, const std::string& text, bool& window_seen) {
+Window GameTest::answer_failure_box(const std::string& caption, const std::vector<std::string>& lines,
+                                    bool& window_seen) {
     window_seen = false;
     Window box = 0;
     eventually(5s, [&] {
@@ -163,7 +164,9 @@ Window GameTest::answer_failure_box(const std::string& caption, const std::strin
     EXPECT_TRUE(eventually(2s, [&] {
         shown = x->shot(box);
         window_seen = window_seen || !x->find_all(kWindowName).empty();
-        return x->box_shows(shown, text, why);
+        for (const std::string& line : lines)
+            if (!x->box_shows(shown, line, why)) return false;
+        return true;
     })) << why;
     keep("box", shown);
     x->key(box, XK_Return);

@@ -78,10 +78,10 @@ protected:
     // A copy of the game with its data files in a private directory, for spoiling one.
     std::string private_copy();
 
-    // A start-up failure as the player meets it: the box with `caption` comes up and says
-    // `text`; Return closes it and the game ends. Returns the box (0 when none came up)
-    // and notes in `window_seen` whether the game window ever showed meanwhile.
-    Window answer_failure_box(const std::string& caption, const std::string& text, bool& window_seen);
+    // A start-up failure as the player meets it: the box with `caption` comes up and shows
+    // each of `lines`; Return closes it and the game ends. Returns the box (0 when none came
+    // up) and notes in `window_seen` whether the game window ever showed meanwhile.
+    Window answer_failure_box(const std::string& caption, const std::vector<std::string>& lines, bool& window_seen);
 
     TempDir tmp;
     std::unique_ptr<XServer> x;

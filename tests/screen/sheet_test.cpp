@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/startup_error.h"
 #include "screen/sheet.h"
-#include "shell/startup_error.h"
 
 namespace mg {
 namespace {
@@ -221,17 +221,19 @@ TEST(Sheet, AFileThatCannotBeReadIsRefusedByName) {
     fs::create_directories(dir / "mg-human.bmp");  // a directory in place of the file
     const struct {
         std::string path;
+        StartupError::Kind kind;
         const char* problem;
     } cases[] = {
-        {"/nonexistent/dir/mg-human.bmp", ": cannot open the file"},
-        {(dir / "mg-human.bmp").string(), ": cannot read the file"},
+        {"/nonexistent/dir/mg-human.bmp", StartupError::Missing, ": cannot open the file"},
+        {(dir / "mg-human.bmp").string(), StartupError::Unreadable, ": cannot read the file"},
     };
     for (const auto& c : cases) {
         try {
             load_sheet(c.path);
             ADD_FAILURE() << c.path << " was accepted";
         } catch (const StartupError& e) {
-            EXPECT_EQ(e.kind, StartupError::Fatal);
+            EXPECT_EQ(e.kind, c.kind);
+            EXPECT_EQ(e.file, c.path);
             EXPECT_NE(std::string(e.what()).find("sprite sheet " + c.path + c.problem), std::string::npos) << e.what();
         }
     }

@@ -1,4 +1,4 @@
-// The beep: a short tone through SDL audio (beep.cpp); without an audio device it stays
+// The beep: a short tone through SDL audio (beep_linux.cpp); without an audio device it stays
 // silent. On Windows the system's own beep (beep_windows.cpp).
 #pragma once
 

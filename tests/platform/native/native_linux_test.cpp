@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/sdl/native.h"
-#include "shell/startup_error.h"
+#include "base/startup_error.h"
+#include "platform/native/native.h"
 #include "support/support.h"
 
 namespace mg {
@@ -53,12 +53,12 @@ TEST(NativePlatformDeathTest, WithoutAJapaneseFaceStartUpIsRefused) {
                     native_platform();
                 } catch (const StartupError& e) {
                     std::fprintf(stderr, "%s\n", e.what());
-                    std::exit(3);
+                    std::exit(e.kind == StartupError::NoFont ? 3 : 4);
                 }
                 std::exit(0);
             },
             ::testing::ExitedWithCode(3),
-            "no Japanese monospace font found \\(install fonts-ipafont-gothic and fonts-ipafont-mincho\\)");
+            "no Japanese monospace font found by fontconfig");
         ::unsetenv("FONTCONFIG_FILE");
     }
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/native.h"
+#include "platform/native/native.h"
 
 namespace mg {
 

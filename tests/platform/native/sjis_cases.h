@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/platform.h"
 #include "shell/form1.h"
-#include "shell/platform.h"
 
 namespace mg::test {
 

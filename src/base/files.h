@@ -14,8 +14,10 @@ std::filesystem::path file_path(const std::string& utf8);
 // separator, so that messages name it as the system writes it ("" is the current one).
 std::string path_in(const std::string& dir, const std::string& name);
 
-// The whole of a file. Throws StartupError (Fatal) "<what> <path>: cannot open the file
-// (<reason>)" or "...: cannot read the file" (a directory in place of the file among them).
+// The whole of a file. Throws StartupError naming the path: Missing when there is no such
+// file, Unreadable when it cannot be opened or read (a directory in its place among them),
+// with the message "<what> <path>: cannot open the file (<reason>)" or "...: cannot read
+// the file".
 std::string read_file(const std::string& path, const std::string& what);
 
 }  // namespace mg

@@ -5,10 +5,10 @@
 // the page); the game itself knows none of them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "screen/fonts.h"
+#include <vector>
 
 namespace mg {
 
@@ -16,6 +16,14 @@ namespace mg {
 // included) into `text`. Returns false, leaving `text` unspecified, when the bytes are
 // not valid text in that code page.
 using SjisDecoder = bool (*)(std::string_view bytes, std::u32string& text);
+
+// A face's file: its path, or its bytes when they are not empty; `index` picks the face
+// in a collection (.ttc).
+struct FontFile {
+    std::string path;
+    int index = 0;
+    std::vector<uint8_t> bytes;
+};
 
 struct Platform {
     SjisDecoder decode_sjis = nullptr;

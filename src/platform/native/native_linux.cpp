@@ -1,13 +1,13 @@
 // What Linux gives the game: fontconfig finds the Japanese faces, iconv decodes
-// Shift-JIS (sjis_iconv.cpp).
+// Shift-JIS (sjis_linux.cpp).
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
 #include <iterator>
 #include <string>
 
-#include "platform/sdl/native.h"
-#include "shell/startup_error.h"
+#include "base/startup_error.h"
+#include "platform/native/native.h"
 
 namespace mg {
 
@@ -66,14 +66,13 @@ FontFile find_face(const char* const* families, size_t count, const char* generi
     for (size_t i = 0; i < count; ++i)
         if (match(families[i], families[i], f.path, f.index)) return f;
     if (match(std::string(generic) + ":lang=ja", nullptr, f.path, f.index)) return f;
-    throw StartupError(StartupError::Fatal, std::string("no Japanese ") + generic +
-                                                " font found (install fonts-ipafont-gothic and fonts-ipafont-mincho)");
+    throw StartupError(StartupError::NoFont, "", std::string("no Japanese ") + generic + " font found by fontconfig");
 }
 
 }  // namespace
 
 Platform native_platform() {
-    if (!FcInit()) throw StartupError(StartupError::Fatal, "fontconfig cannot be initialised");
+    if (!FcInit()) throw StartupError(StartupError::NoFont, "", "fontconfig cannot be initialised");
     Platform p;
     p.decode_sjis = decode_sjis;
     // MG_GOTHIC_FILE names a Gothic face file to use instead of fontconfig's choice: for

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "screen/art.h"
+#include "art/art.h"
 
 namespace mg {
 namespace {

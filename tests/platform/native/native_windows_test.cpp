@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl/native.h"
-#include "platform/sdl/native_windows.h"
+#include "base/files.h"
+#include "base/startup_error.h"
+#include "platform/native/native.h"
+#include "platform/native/native_windows.h"
 #include "screen/fonts.h"
-#include "shell/files.h"
-#include "shell/startup_error.h"
 #include "support/support.h"
 
 namespace mg {
@@ -86,7 +86,7 @@ TEST_F(WindowsFaces, AFaceInNeitherPlaceIsRefusedByName) {
         windows_platform(text(fonts), text(program));
         FAIL() << "started without a Mincho face";
     } catch (const StartupError& e) {
-        EXPECT_EQ(e.kind, StartupError::Fatal);
+        EXPECT_EQ(e.kind, StartupError::NoFont);
         EXPECT_EQ(std::string(e.what()), "no Japanese Mincho font: neither " + text(fonts / "msmincho.ttc") + " nor " +
                                              text(program / "fonts" / "ipam.ttf") + " is there");
     }

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl/native.h"
+#include "base/files.h"
+#include "base/startup_error.h"
+#include "platform/native/native.h"
 #include "shell/datafile.h"
-#include "shell/files.h"
 #include "shell/form1.h"
-#include "shell/startup_error.h"
 #include "support/support.h"
 
 namespace mg {

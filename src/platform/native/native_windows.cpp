@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "platform/sdl/native.h"
-#include "platform/sdl/native_windows.h"
-#include "shell/files.h"
-#include "shell/startup_error.h"
+#include "base/files.h"
+#include "base/startup_error.h"
+#include "platform/native/native.h"
+#include "platform/native/native_windows.h"
 
 namespace mg {
 
@@ -41,8 +41,8 @@ FontFile find_face(const FaceFiles& f, const std::string& font_folder, const std
     if (!font_folder.empty() && is_file(system)) return FontFile{system, f.index, {}};
     const std::string shipped = path_in(path_in(program_dir, "fonts"), f.shipped_file);
     if (is_file(shipped)) return FontFile{shipped, 0, {}};
-    throw StartupError(StartupError::Fatal, std::string("no Japanese ") + f.what + " font: neither " + system +
-                                                " nor " + shipped + " is there");
+    throw StartupError(StartupError::NoFont, shipped,
+                       std::string("no Japanese ") + f.what + " font: neither " + system + " nor " + shipped + " is there");
 }
 
 // The Fonts folder (normally C:\Windows\Fonts), or "" when Windows cannot tell.

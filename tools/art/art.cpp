@@ -1,9 +1,9 @@
-#include "screen/art.h"
+#include "art/art.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "base/files.h"
 
 namespace mg {
 
@@ -53,14 +53,6 @@ std::string trim(std::string_view s) {
     if (b == std::string_view::npos) return {};
     size_t e = s.find_last_not_of(" \t");
     return std::string(s.substr(b, e - b + 1));
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot open");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 }  // namespace
@@ -197,10 +189,10 @@ Sheet build_sheet(const ArtPalette& palette, const ArtSheet& art, const std::str
 }
 
 Sheet build_sheet_from_dir(const std::string& art_dir, const std::string& source) {
-    std::string pal_path = art_dir + "/palette.txt";
-    std::string src_path = art_dir + "/" + source;
-    ArtPalette pal = parse_palette(read_file(pal_path), pal_path);
-    ArtSheet art = parse_art(read_file(src_path), src_path);
+    const std::string pal_path = path_in(art_dir, "palette.txt");
+    const std::string src_path = path_in(art_dir, source);
+    ArtPalette pal = parse_palette(read_file(pal_path, "palette"), pal_path);
+    ArtSheet art = parse_art(read_file(src_path, "sheet source"), src_path);
     return build_sheet(pal, art, src_path);
 }
 

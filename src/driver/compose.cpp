@@ -1,6 +1,6 @@
 // The client area as the window shows it: the window face, PicScreen's sunken border
 // with the surface inside, and the visible labels over the surface.
-#include "screen/compose.h"
+#include "driver/compose.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "screen/compose.h"
+#include "driver/compose.h"
 #include "support/support.h"
 
 namespace mg {
@@ -25,6 +25,8 @@ protected:
         // A surface whose every pixel tells where it came from, with no grey, red or black.
         for (int y = 0; y < Screen::H; ++y)
             for (int x = 0; x < Screen::W; ++x) f->PicScreen.PSet(x, y, surface_pixel(x, y));
+        // No label over it: the tests show those they look at.
+        f->LblTitle.Visible = false;
     }
     static Color surface_pixel(int x, int y) { return rgb(x % 200 + 1, y % 200 + 1, 37 + x / 200 + 4 * (y / 200)); }
 
@@ -197,21 +199,21 @@ TEST(Frame, AlwaysShowsExactlyTheComposedClientArea) {
     };
 
     std::mt19937 keys(7);
-    const int16_t key_set[] = {kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeySpace, kKeyLeft, kKeyUp, kKeyRight};
+    const int16_t key_set[] = {kVkLeft, kVkUp, kVkRight, kVkDown, kVkSpace, kVkLeft, kVkUp, kVkRight};
     f.title_prepare();
     present();
     for (int i = 0; i < 30; ++i) {  // the logo grows and the book opens
         next_event();
         if (HasFatalFailure()) return;
     }
-    key(kKeySpace);
+    key(kVkSpace);
     for (int t = 0; f.TmrSystem.Enabled && t < 2000; ++t) {
         next_event();
         if (keys() % 3 == 0) key(key_set[keys() % std::size(key_set)]);
         if (HasFatalFailure()) return;
     }
     EXPECT_FALSE(f.TmrSystem.Enabled);
-    key(kKeySpace);  // back to the title
+    key(kVkSpace);  // back to the title
     next_event();
     EXPECT_GT(quiet, 0);  // some updates had nothing to do
     EXPECT_GT(updates - quiet, 1000);

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/sdl/native.h"
-#include "platform/sdl/sjis_cases.h"
+#include "platform/native/native.h"
+#include "platform/native/sjis_cases.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
 #include "support/support.h"

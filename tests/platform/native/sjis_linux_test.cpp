@@ -1,8 +1,8 @@
 // iconv's CP932: the text and the refusals every system's decoder is held to.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/native.h"
-#include "platform/sdl/sjis_cases.h"
+#include "platform/native/native.h"
+#include "platform/native/sjis_cases.h"
 
 namespace mg {
 namespace {
