@@ -20,6 +20,7 @@
 #include "art/art.h"
 #include "base/files.h"
 #include "platform/native/native.h"
+#include "screen/dish.h"
 #include "screen/png.h"
 #include "screen/sheet.h"
 #include "screen/surface.h"
@@ -67,13 +68,7 @@ void label(Canvas& cv, int x, int y, const std::string& text, Color c, int scale
 // filled with the counter colour, then every part masked-drawn in list order.
 void draw_dish(mg::Screen& scr, const mg::Sheet& food, const std::u32string& parts) {
     scr.Box(236, 83, 267, 130, mg::kCounterTop);
-    for (size_t k = 0; k + 1 < parts.size(); k += 2) {
-        int p = int(std::stoul(std::string(parts.begin() + long(k), parts.begin() + long(k) + 2), nullptr, 16));
-        mg::CellPos pic = mg::part_cell(p), mask = mg::part_mask_cell(p);
-        int y = (p == 17 || p == 18) ? 99 : 83;
-        scr.BitBlt(236, y, 32, 32, food, mask.x, mask.y, mg::Rop::And);
-        scr.BitBlt(236, y, 32, 32, food, pic.x, pic.y, mg::Rop::Invert);
-    }
+    mg::draw_dish(scr, food, parts, 236, 83);
 }
 
 void contact_sheet(const std::string& data_dir, const std::string& out) {
