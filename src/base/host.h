@@ -1,5 +1,6 @@
-// What the game asks of the platform it runs on, and the two interval timers.
-// The SDL front-end fills these in; tests fill them with recorders.
+// What the game asks of whatever runs it, and its two interval timers. Each front-end
+// fills the host's hooks with its own (the desktop's window and message boxes, the page's
+// canvas and dialogs); a program without a window records them (driver/headless.h).
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,9 @@
 
 namespace mg {
 
-// An interval timer. The platform fires it every Interval ms while it is Enabled;
-// changing the interval or enabling it starts a new countdown (tracked by `generation`).
+// An interval timer. It only holds its settings: the driver (driver/driver.h) fires it
+// every Interval ms of the caller's clock while it is Enabled; changing the interval or
+// enabling it starts a new countdown (tracked by `generation`).
 struct Timer {
     int32_t Interval = 0;
     bool Enabled = false;

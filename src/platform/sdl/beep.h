@@ -9,6 +9,11 @@
 
 namespace mg {
 
+// The tone on Linux: mono, signed 16-bit samples at kBeepRate, the same every time, so
+// that a test can find each beep in what SDL's "disk" audio driver writes.
+constexpr int kBeepRate = 22050;
+std::vector<int16_t> beep_tone();
+
 struct Beeper {
     SDL_AudioDeviceID device = 0;
     std::vector<int16_t> tone;

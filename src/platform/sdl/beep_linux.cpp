@@ -8,7 +8,7 @@ namespace mg {
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kRate = kBeepRate;
 constexpr double kPitch = 880.0;   // Hz
 constexpr int kLengthMs = 120;
 constexpr int kFadeMs = 8;         // in and out, so that the tone starts and stops without a click
@@ -16,10 +16,22 @@ constexpr double kVolume = 0.25;
 
 }  // namespace
 
+std::vector<int16_t> beep_tone() {
+    const int n = kRate * kLengthMs / 1000;
+    const int fade = kRate * kFadeMs / 1000;
+    std::vector<int16_t> tone(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double envelope = std::min({1.0, double(i) / fade, double(n - 1 - i) / fade});
+        tone[size_t(i)] = int16_t(std::lround(32767 * kVolume * envelope *
+                                              std::sin(2 * std::numbers::pi * kPitch * i / kRate)));
+    }
+    return tone;
+}
+
 void Beeper::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
-    want.freq = kRate;
+    want.freq = kBeepRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
@@ -28,14 +40,7 @@ void Beeper::open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    const int n = kRate * kLengthMs / 1000;
-    const int fade = kRate * kFadeMs / 1000;
-    tone.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        const double envelope = std::min({1.0, double(i) / fade, double(n - 1 - i) / fade});
-        tone[size_t(i)] = int16_t(std::lround(32767 * kVolume * envelope *
-                                              std::sin(2 * std::numbers::pi * kPitch * i / kRate)));
-    }
+    tone = beep_tone();
 }
 
 void Beeper::beep() {

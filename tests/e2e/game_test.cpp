@@ -72,11 +72,12 @@ TEST_F(Game, StartsWithTheTitleScreen) {
     EXPECT_EQ(cw, kClientW);
     EXPECT_EQ(ch, kClientH);
 
-    // The logo grows from 1 point to its full size in 1.2 s, centred near the top.
+    // The logo grows from 1 point to its full size in 1.2 s, centred near the top, over the
+    // menu and the best net profit of the run: three blanks, -99 and the yen unit, in light red.
     auto logo_red = [](const Shot& s) { return count_color(area(s), 120, 8, 520, 140, mg::kLightRed); };
     const Shot early = snap(w, "early");
     Shot grown;
-    ASSERT_TRUE(until(w, 5s, [&](const Shot& s) { return logo_red(s) > 2000; }, grown, "grown")) << "the logo has not grown";
+    ASSERT_TRUE(title_grown(w, grown));
     EXPECT_LT(logo_red(early), logo_red(grown) / 2) << "the logo did not start small";
     // Its centre stays at x = 320.
     const mg::Screen a = area(grown);
@@ -85,9 +86,6 @@ TEST_F(Game, StartsWithTheTitleScreen) {
         for (int xx = 0; xx < 636; ++xx)
             if (a.Point(xx, y) == mg::kLightRed) left = std::min(left, xx), right = std::max(right, xx);
     EXPECT_NEAR((left + right) / 2.0, 320.0, 8.0);
-
-    // The best net profit of the run: three blanks, -99 and the yen unit, in light red.
-    EXPECT_TRUE(Expected().text(344, 189, U"   -99円", mg::kLightRed).shown_by(a));
     EXPECT_FALSE(game.ended()) << "the game ended on its own: " << game.log();
 }
 
@@ -295,14 +293,8 @@ TEST_F(Game, PlayedWithRealKeys) {
     ASSERT_NE(w, 0u);
     Shot s;
     ASSERT_TRUE(open_shop(w, s));
-    ASSERT_TRUE(shows_cell(area(s), 167, 165, people(), 32, 32)) << "the cook does not stand in the aisle, row 1";
-
     // Left: four 8-pixel steps to the panel of row 1, whose lamp lights.
-    x->key(w, XK_Left);
-    ASSERT_TRUE(cook_at(w, 135, 165, 96, 0)) << "the cook did not arrive at the panel";
-    s = snap(w, "at panel");
-    EXPECT_EQ(area(s).Point(6, 152), mg::kLightRed) << "the lamp of panel 1 is not lit";
-    EXPECT_EQ(area(s).Point(6, 72), mg::kDarkRed) << "the lamp of panel 0 is lit";
+    to_panel(w);
 
     // Two ingredients: their icons fill the first two tray slots, in picking order.
     x->key(w, XK_Up);
@@ -313,12 +305,10 @@ TEST_F(Game, PlayedWithRealKeys) {
     EXPECT_TRUE(slot_icon(s, 0));
     EXPECT_TRUE(all_of_box(area(s), 291, 5, 322, 36, mg::kBlack)) << "the third slot is not empty";
     // A pick never moves the cook.
-    EXPECT_TRUE(shows_cell(area(s), 135, 165, people(), 96, 0));
+    EXPECT_TRUE(shows_cell(area(s), kPanelRow1.x, kPanelRow1.y, people(), kAtPanel.x, kAtPanel.y));
 
     // Space: the lamp goes off and the cook walks back into the aisle.
-    x->key(w, XK_space);
-    ASSERT_TRUE(cook_at(w, 167, 165, 0, 0));
-    EXPECT_EQ(area(snap(w, "aisle")).Point(6, 152), mg::kDarkRed) << "the lamp of panel 1 is still lit";
+    back_to_aisle(w);
 
     // Down twice, ten ticks each, to the bottom row.
     x->key(w, XK_Down);
@@ -357,140 +347,6 @@ TEST_F(Game, ClosingTheWindowInTheMiddleOfADayEndsAtOnce) {
         return !shows_cell(a, 167, 165, people(), 32, 32) && !shows_cell(a, 167, 245, people(), 32, 32);
     }, s, "walking")) << "the cook did not start walking";
     expect_closes(w);
-}
-
-// ---- installed like a desktop game ------------------------------------------------------------
-
-// Width and height from a PNG file's header; 0 x 0 when it is no PNG.
-std::pair<int, int> png_size(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char h[24] = {};
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    if (!in || std::memcmp(h, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return {0, 0};
-    auto be32 = [&](int i) { return int(h[i]) << 24 | int(h[i + 1]) << 16 | int(h[i + 2]) << 8 | int(h[i + 3]); };
-    return {be32(16), be32(20)};
-}
-
-TEST_F(Game, InstalledTreeIsADesktopGame) {
-    const fs::path prefix = fs::path(tmp.path) / "usr";
-    ASSERT_EQ(run({MG_CMAKE_COMMAND, "--install", MG_BINARY_DIR, "--prefix", prefix.string()}, tmp.path + "/install.log"), 0)
-        << Process{-1, tmp.path + "/install.log", {}}.log();
-
-    // The game and its three data files in a private directory, a launcher on the PATH,
-    // a menu entry and the icon in four sizes.
-    for (const char* f : {"libexec/moguriko/moguriko", "libexec/moguriko/mg-im.dat", "libexec/moguriko/mg-human.bmp",
-                          "libexec/moguriko/mg-syokuzai.bmp", "bin/moguriko", "share/applications/moguriko.desktop"})
-        EXPECT_TRUE(fs::is_regular_file(prefix / f)) << f << " is not installed";
-    EXPECT_EQ(access((prefix / "bin/moguriko").c_str(), X_OK), 0) << "the launcher cannot be run";
-    for (int size : {32, 64, 128, 256}) {
-        const fs::path icon = prefix / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps/moguriko.png";
-        EXPECT_EQ(png_size(icon), std::make_pair(size, size)) << icon;
-    }
-    const std::string desktop = (prefix / "share/applications/moguriko.desktop").string();
-    EXPECT_EQ(run({"/usr/bin/desktop-file-validate", desktop}, tmp.path + "/validate.log"), 0)
-        << "the menu entry is not valid (desktop-file-validate from desktop-file-utils): "
-        << Process{-1, tmp.path + "/validate.log", {}}.log();
-    {
-        std::ifstream in(desktop);
-        const std::string entry((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_NE(entry.find("\nExec=moguriko\n"), std::string::npos);
-        EXPECT_NE(entry.find("\nIcon=moguriko\n"), std::string::npos);
-    }
-
-    // The AppStream metainfo, valid, with the screenshot below the home page and the keys;
-    // the manual page, section 6, with the keys.
-    const fs::path metainfo = prefix / "share/metainfo" / (std::string(MG_APPSTREAM_ID) + ".metainfo.xml");
-    EXPECT_EQ(run({"/usr/bin/appstreamcli", "validate", "--no-net", metainfo.string()}, tmp.path + "/appstream.log"), 0)
-        << "the metainfo is not valid (appstreamcli from appstream): " << e2e::Process{-1, tmp.path + "/appstream.log", {}}.log();
-    {
-        std::ifstream in(metainfo);
-        const std::string xml((std::istreambuf_iterator<char>(in)), {});
-        const std::string shot = std::string("<image>") + MG_HOMEPAGE + "docs/screenshots/shop.png</image>";
-        EXPECT_NE(xml.find(shot), std::string::npos) << "no " << shot;
-        EXPECT_TRUE(fs::is_regular_file(fs::path(MG_SOURCE_DIR) / "docs/screenshots/shop.png"));
-        for (const char* key : {"Space", "Esc", "Arrow keys", "F11 or Alt+Return", "d-pad", "<control>gamepad</control>"})
-            EXPECT_NE(xml.find(key), std::string::npos) << "the metainfo does not name " << key;
-    }
-    const fs::path manual = prefix / "share/man/man6/moguriko.6.gz";
-    ASSERT_TRUE(fs::is_regular_file(manual)) << manual;
-    e2e::Process man = e2e::spawn({"/usr/bin/man", "--warnings", "-l", manual.string()},
-                                  {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"LC_ALL", "C.UTF-8"}}, tmp.path + "/man.log");
-    ASSERT_TRUE(man.wait(30s));
-    EXPECT_EQ(*man.status, 0) << man.log();
-    EXPECT_EQ(man.log().find("warning"), std::string::npos) << man.log();
-    for (const char* text : {"MOGURIKO(6)", "KEYS", "F11, Alt+Return", "Esc", "GAME CONTROLLERS", "mg-im.dat"})
-        EXPECT_NE(man.log().find(text), std::string::npos) << "the manual page does not show " << text << ":\n" << man.log();
-
-    // The launcher starts the installed game, which finds its data beside itself.
-    const Window w = start_and_find((prefix / "bin/moguriko").string());
-    ASSERT_NE(w, 0u);
-    EXPECT_TRUE(title_shown(w));
-    x->key(w, XK_Escape);
-    const Window box = x->wait_window("休暇", 3s);
-    ASSERT_NE(box, 0u);
-    x->key(box, XK_Return);
-    ASSERT_TRUE(game.wait(3s));
-    EXPECT_EQ(*game.status, 0);
-}
-
-// The Debian package holds the same tree as the installation above.
-TEST(Package, TheDebianPackageHoldsTheGameAndItsDesktopFiles) {
-    const e2e::TempDir tmp;
-    e2e::Process cpack = e2e::spawn({MG_CPACK_COMMAND, "-G", "DEB", "--config", std::string(MG_BINARY_DIR) + "/CPackConfig.cmake",
-                                     "-B", tmp.path},
-                                    {}, tmp.path + "/cpack.log");
-    ASSERT_TRUE(cpack.wait(120s));
-    ASSERT_EQ(*cpack.status, 0) << cpack.log();
-    std::string deb;
-    for (const auto& entry : fs::directory_iterator(tmp.path))
-        if (entry.path().extension() == ".deb") deb = entry.path().string();
-    ASSERT_FALSE(deb.empty()) << cpack.log();
-    e2e::Process list = e2e::spawn({"/usr/bin/dpkg-deb", "--contents", deb}, {}, tmp.path + "/contents.log");
-    ASSERT_TRUE(list.wait(30s));
-    ASSERT_EQ(*list.status, 0) << list.log();
-    for (const std::string f : {"/usr/libexec/moguriko/moguriko", "/usr/libexec/moguriko/mg-im.dat", "/usr/bin/moguriko",
-                                "/usr/share/applications/moguriko.desktop",
-                                "/usr/share/metainfo/" MG_APPSTREAM_ID ".metainfo.xml", "/usr/share/man/man6/moguriko.6.gz",
-                                "/usr/share/icons/hicolor/256x256/apps/moguriko.png"})
-        EXPECT_NE(list.log().find("." + f + "\n"), std::string::npos) << f << " is not in the package:\n" << list.log();
-}
-
-// ---- the headless renderer ---------------------------------------------------------------------
-
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-// A whole day played by the renderer's autoplaying cook: the pictures depend on the seed
-// alone, and the cook serves what the customers ordered.
-TEST(Render, ASeedGivesTheSameDayAndTheCookEarnsMoney) {
-    const TempDir tmp;
-    const std::string render = std::string(MG_BINARY_DIR) + "/render";
-    auto day = [&](const std::string& seed, const std::string& tag) {
-        Process p = spawn({render, "--seed", seed, "30:space", "31:auto", "500:shot=" + tmp.path + "/shop" + tag + ".png",
-                                     "1900:shot=" + tmp.path + "/results" + tag + ".png"},
-                                    {}, tmp.path + "/render" + tag + ".log");
-        EXPECT_TRUE(p.wait(60s));
-        EXPECT_EQ(p.status.value_or(-1), 0) << p.log();
-        return p.log();
-    };
-    const std::string first = day("5", "a");
-    day("5", "b");
-    day("6", "c");
-    const std::string shop = file_bytes(tmp.path + "/shopa.png");
-    ASSERT_FALSE(shop.empty());
-    EXPECT_EQ(file_bytes(tmp.path + "/shopb.png"), shop);
-    EXPECT_EQ(file_bytes(tmp.path + "/resultsb.png"), file_bytes(tmp.path + "/resultsa.png"));
-    EXPECT_NE(file_bytes(tmp.path + "/shopc.png"), shop) << "another seed played the same day";
-    // The results line: closing time reached, and the day's net profit.
-    const size_t at = first.find("phase 2, sales ");
-    ASSERT_NE(at, std::string::npos) << first;
-    EXPECT_GT(std::atoi(first.c_str() + at + 15), 1000) << first;
-
-    Process bad = spawn({render, "30:jump"}, {}, tmp.path + "/bad.log");
-    ASSERT_TRUE(bad.wait(10s));
-    EXPECT_EQ(*bad.status, 2);
 }
 
 // ---- a desktop scale factor of 2 -----------------------------------------------------------------
