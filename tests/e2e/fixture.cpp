@@ -209,20 +209,23 @@ std::string GameTest::private_copy() {
     return dir.string();
 }
 
-Window GameTest::answer_failure_box(const std::string& caption, const std::vector<std::string>& lines,
-                                    bool& window_seen) {
+Window GameTest::failure_box(const std::string& caption, bool& window_seen, std::chrono::milliseconds within) {
     window_seen = false;
     Window box = 0;
-    eventually(5s, [&] {
+    eventually(within, [&] {
         window_seen = window_seen || !x->find_all(kWindowName).empty();
         const auto boxes = x->find_all(caption);
         if (!boxes.empty()) box = boxes.front();
         return box != 0 || game.ended();
     });
-    if (box == 0) {
-        ADD_FAILURE() << "no box \"" << caption << "\"; game output:\n" << game.log();
-        return 0;
-    }
+    if (box == 0) ADD_FAILURE() << "no box \"" << caption << "\"; game output:\n" << game.log();
+    return box;
+}
+
+Window GameTest::answer_failure_box(const std::string& caption, const std::vector<std::string>& lines,
+                                    bool& window_seen) {
+    const Window box = failure_box(caption, window_seen, 5s);
+    if (box == 0) return 0;
     std::string why;
     Shot shown;
     EXPECT_TRUE(eventually(2s, [&] {

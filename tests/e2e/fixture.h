@@ -115,6 +115,9 @@ protected:
     // A copy of the game with its data files in a private directory, for spoiling one.
     std::string private_copy();
 
+    // Waits for the box of a failed start; 0 when none came up. `window_seen` notes whether
+    // the game window showed meanwhile.
+    Window failure_box(const std::string& caption, bool& window_seen, std::chrono::milliseconds within);
     // A start-up failure as the player meets it: the box with `caption` comes up and shows
     // each of `lines`; Return closes it and the game ends. Returns the box (0 when none came
     // up) and notes in `window_seen` whether the game window ever showed meanwhile.

@@ -174,9 +174,6 @@ protected:
         EXPECT_EQ(*game.status, 0);
     }
 
-    // Waits for the box of a failed start; 0 when none came. `window_seen` notes whether
-    // the game window showed meanwhile.
-    Window failure_box(const std::string& caption, bool& window_seen);
     void expect_error_box_closes(Window box, bool& window_seen);
 
     static inline std::unique_ptr<TempDir> unpacked;
@@ -241,7 +238,7 @@ TEST_F(WineGame, ADataFileOfTheWrongKindBringsTheErrorBoxAndNoWindow) {
     }
     start_wine(dir.string());
     bool window_seen = false;
-    const Window box = failure_box("エラー", window_seen);
+    const Window box = failure_box("エラー", window_seen, 30s);
     ASSERT_NE(box, 0u);
     EXPECT_TRUE(eventually(5s, [&] {
         return box_texts(game.log()) == std::vector<std::string>{mg::utf8(mg::kWrongDataText)};
@@ -256,7 +253,7 @@ TEST_F(WineGame, AMissingFileBringsABoxThatNamesItAndNoWindow) {
     fs::remove(dir / mg::kDataFileName);
     start_wine(dir.string());
     bool window_seen = false;
-    const Window box = failure_box("エラー / Error", window_seen);
+    const Window box = failure_box("エラー / Error", window_seen, 30s);
     ASSERT_NE(box, 0u);
     std::string text;
     EXPECT_TRUE(eventually(5s, [&] {
@@ -289,18 +286,6 @@ void WineGame::expect_error_box_closes(Window box, bool& window_seen) {
     EXPECT_EQ(game.status.value_or(0), 1);
 }
 
-Window WineGame::failure_box(const std::string& caption, bool& window_seen) {
-    window_seen = false;
-    Window box = 0;
-    eventually(30s, [&] {
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        const auto boxes = x->find_all(caption);
-        if (!boxes.empty()) box = boxes.front();
-        return box != 0 || game.ended();
-    });
-    EXPECT_NE(box, 0u) << "no box \"" << caption << "\"; Wine's log:\n" << game.log();
-    return box;
-}
 
 // The DPI the user chose for the monitor gives the scale: at 192, twice 96, every pixel
 // of the game is a 2 x 2 block. (Windows tells it only to a program that declares itself
