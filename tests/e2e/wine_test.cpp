@@ -264,7 +264,8 @@ TEST_F(WineGame, AMissingFileBringsABoxThatNamesItAndNoWindow) {
     EXPECT_EQ(text.rfind("ゲームを始められません。ファイルが見つかりません。\nThe game cannot start: a file is missing.\n", 0), 0u)
         << text;
     EXPECT_NE(text.find("\\" + std::string(mg::kDataFileName) + "\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Unpack the whole zip file into a folder"), std::string::npos) << text;
+    // Wine's log cuts a long text short; the advice for Windows begins in it.
+    EXPECT_NE(text.find("\n\nzip ファイルをすべて"), std::string::npos) << text;
     expect_error_box_closes(box, window_seen);
 }
 
