@@ -24,7 +24,7 @@ protected:
 
 TEST_F(Keys, OnTheTitleOtherKeysDoNothingAndEscSaysGoodbye) {
     f->title_prepare();
-    for (int16_t k : std::initializer_list<int16_t>{13, 65, kVkLeft, kVkUp, 0}) {
+    for (int16_t k : std::initializer_list<int16_t>{kVkReturn, kVkA, kVkLeft, kVkUp, 0}) {
         g.key(k);
         EXPECT_EQ(f->st.phase, kPhaseTitle);
     }
@@ -55,7 +55,7 @@ TEST_F(Keys, AtTheAisleArrowsStartAWalkAndOtherKeysDoNothing) {
         int16_t key;
         uint8_t action;
     } cases[] = {{kVkLeft, kDirLeft}, {kVkUp, kDirUp}, {kVkRight, kDirRight}, {kVkDown, kDirDown},
-                 {kVkSpace, kDirNone}, {kVkEscape, kDirNone}, {65, kDirNone}, {36, kDirNone}, {41, kDirNone}};
+                 {kVkSpace, kDirNone}, {kVkEscape, kDirNone}, {kVkA, kDirNone}, {kVkHome, kDirNone}, {41, kDirNone}};
     for (const Case& c : cases) {
         f->st.cook_action = 0;
         g.key(c.key);

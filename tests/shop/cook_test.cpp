@@ -8,7 +8,7 @@ namespace {
 TEST(ShopCook, StickTurnsArrowsIntoDirections) {
     const std::pair<int16_t, uint8_t> cases[] = {
         {kVkLeft, 7}, {kVkUp, 1}, {kVkRight, 3}, {kVkDown, 5},
-        {36, 0},       {41, 0},     {kVkSpace, 0}, {kVkEscape, 0}, {0, 0}, {-1, 0}, {32767, 0},
+        {kVkHome, 0},  {41, 0},     {kVkSpace, 0}, {kVkEscape, 0}, {0, 0}, {-1, 0}, {32767, 0},
     };
     for (auto [key, dir] : cases) EXPECT_EQ(Form1::stick(key), dir) << key;
 }
