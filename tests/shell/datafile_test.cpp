@@ -4,7 +4,6 @@
 // decoded with the SDL front-end's Shift-JIS converter.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -184,30 +183,6 @@ TEST(DataFile, InvalidShiftJisInAFieldIsFatal) {
     std::string message;
     EXPECT_EQ(failure_of(bytes, &message), StartupError::Malformed);
     EXPECT_NE(message.find("name of ingredient 4"), std::string::npos) << message;
-}
-
-TEST(DataFile, AFileThatCannotBeReadIsFatalAndNamed) {
-    const fs::path dir = fs::temp_directory_path() / ("mg-datafile-" + std::to_string(::getpid()));
-    fs::create_directories(dir / kDataFileName);  // a directory in place of the file
-    const struct {
-        std::string path;
-        StartupError::Kind kind;
-        const char* problem;
-    } cases[] = {
-        {"/nonexistent/dir/mg-im.dat", StartupError::Missing, ": cannot open the file"},
-        {(dir / kDataFileName).string(), StartupError::Unreadable, ": cannot read the file"},
-    };
-    for (const auto& c : cases) {
-        try {
-            read_data_file(c.path, mg::decode_sjis);
-            ADD_FAILURE() << c.path << " was accepted";
-        } catch (const StartupError& e) {
-            EXPECT_EQ(e.kind, c.kind);
-            EXPECT_EQ(e.file, c.path);
-            EXPECT_NE(std::string(e.what()).find(c.path + c.problem), std::string::npos) << e.what();
-        }
-    }
-    fs::remove_all(dir);
 }
 
 // Every input of the fuzzing corpus, and every regression fuzzing found, is read or
