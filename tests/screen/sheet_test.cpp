@@ -4,7 +4,6 @@
 // StartupError that names the file.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>

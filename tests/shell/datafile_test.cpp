@@ -1,9 +1,8 @@
 // The data-file reader: Shift-JIS fields separated by commas or line breaks, the magic
 // text first, 115 fields, and clear failures for files of the wrong kind or shape, for
 // files that cannot be read and for every input of the fuzzing corpus. The text is
-// decoded with the SDL front-end's Shift-JIS converter.
+// decoded with the system's Shift-JIS converter (moguriko_native).
 #include <gtest/gtest.h>
-
 
 #include <filesystem>
 #include <fstream>
