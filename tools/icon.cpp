@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/native.h"
-#include "screen/cells.h"
+#include "base/codes.h"
+#include "platform/native/native.h"
+#include "screen/dish.h"
 #include "screen/palette.h"
 #include "screen/png.h"
 #include "screen/sheet.h"
-#include "shell/codes.h"
 #include "shell/datafile.h"
 
 namespace {
@@ -58,13 +58,13 @@ void draw_cell(Picture& p, int dx, int dy, const Sheet& s, int sx, int sy) {
             if (const Color c = s.at(sx + x, sy + y); c != kBlack) p.set(dx + x, dy + y, c);
 }
 
-// A dish part drawn as on the counter: black in its mask where the shape is.
-void draw_part(Picture& p, int dx, int dy, const Sheet& s, int part) {
-    const CellPos picture = part_cell(part), mask = part_mask_cell(part);
-    const int oy = (part == 17 || part == 18) ? 16 : 0;
+// A dish part drawn as on the counter, its picture where its mask is black; what the mask
+// leaves white stays see-through.
+void draw_part(Picture& p, int dx, int dy, const Sheet& s, const DishPart& d) {
     for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < kCell; ++x)
-            if (s.at(mask.x + x, mask.y + y) == kBlack) p.set(dx + x, dy + oy + y, s.at(picture.x + x, picture.y + y));
+            if (s.at(d.mask.x + x, d.mask.y + y) == kBlack)
+                p.set(dx + x, dy + d.dy + y, s.at(d.picture.x + x, d.picture.y + y));
 }
 
 // The size x size square of p whose top left corner is (x0, y0).
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         scene.box(0, 30, 63, 43, kCounterTop);
         scene.box(0, 44, 63, 49, kCounterFront);
         scene.box(4, 50, 59, 53, kLightBlue);
-        for_each_part(data.menu[0].parts, [&](uint8_t part) { draw_part(scene, 31, 2, food, part); });
+        for_each_dish_part(data.menu[0].parts, [&](const DishPart& d) { draw_part(scene, 31, 2, food, d); });
 
         // Head and shoulders: his head is 16 pixels wide at its widest (x 8 to 23) and 12 high
         // under the cap's top (y 1 to 12); the larger cuts take in more of his shirt, down to

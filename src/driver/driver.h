@@ -11,6 +11,9 @@
 
 namespace mg {
 
+// The beat of the shop's system timer: scripts and tests count time in its ticks.
+constexpr uint64_t kTickMs = 100;
+
 enum class Fired : uint8_t { None, Title, System };
 
 struct Driver {

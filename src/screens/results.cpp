@@ -2,6 +2,7 @@
 // and the best net profit of the run. Drawn once when the shop day has ended.
 #include <algorithm>
 
+#include "screens/screens.h"
 #include "shell/form1.h"
 
 namespace mg {
@@ -24,9 +25,7 @@ void Form1::ending() {
     PicScreen.Cls();
     for (OrderLabel& label : LblOrder) label.Visible = false;
 
-    panelbox(235, 107, 176, 99);  // the results
-    panelbox(228, 100, 84, 14);   // the heading tab over its top-left corner
-    panelbox(194, 220, 252, 30);  // the verdict
+    for (const Panel& p : {kResultsPanel, kResultsTab, kVerdictPanel}) panelbox(p.x, p.y, p.w, p.h);
 
     lprint(271, 129, U"=== 本日の結果 ===");
 
@@ -72,7 +71,7 @@ void Form1::ending() {
     PicScreen.ForeColor = kBlack;
 
     // The title timer runs again but does nothing until Space has led back to the title.
-    TmrTitle.SetInterval(50);
+    TmrTitle.SetInterval(kZoomInterval);
     TmrTitle.Start();
 }
 

@@ -1,4 +1,4 @@
-// The game object: its construction, random numbers, fonts and the cook's grid.
+// The game object: its construction, random numbers and the cook's grid.
 #include "shell/form1.h"
 
 
@@ -14,11 +14,6 @@ double Form1::Rnd() {
     const double u = rnd();
     // A substituted source must still stay inside [0, 1).
     return (u >= 0.0 && u < 1.0) ? u : 0.0;
-}
-
-void Form1::load_fonts(const Platform& sys) {
-    fonts.load(sys.gothic, sys.mincho);
-    PicScreen.fonts = &fonts;
 }
 
 void Form1::build_cook_grid() {

@@ -22,12 +22,12 @@ Pad& pad_of(Pads& p, int32_t id) {
 int16_t pad_button_key(uint8_t button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
-        case SDL_CONTROLLER_BUTTON_START: return kKeySpace;
-        case SDL_CONTROLLER_BUTTON_BACK: return kKeyEsc;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return kKeyUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kKeyDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kKeyLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kKeyRight;
+        case SDL_CONTROLLER_BUTTON_START: return kVkSpace;
+        case SDL_CONTROLLER_BUTTON_BACK: return kVkEscape;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return kVkUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kVkDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kVkLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kVkRight;
         default: return 0;
     }
 }
@@ -42,8 +42,8 @@ int16_t pad_axis(Pads& p, int32_t id, uint8_t axis, int16_t value) {
     const bool pushed = now != 0 && now != held;
     held = now;
     if (!pushed) return 0;
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX) return now > 0 ? kKeyRight : kKeyLeft;
-    return now > 0 ? kKeyDown : kKeyUp;  // SDL's y axis points down
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) return now > 0 ? kVkRight : kVkLeft;
+    return now > 0 ? kVkDown : kVkUp;  // SDL's y axis points down
 }
 
 void pad_added(Pads& p, int32_t id) { pad_of(p, id) = Pad{id}; }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/compose.h"
+#include "driver/compose.h"
 
 namespace mg {
 

@@ -6,14 +6,13 @@
 #include <emscripten/html5.h>
 
 #include <cstdio>
-#include <exception>
 #include <string>
 
+#include "base/startup_error.h"
 #include "platform/web/platform_web.h"
 #include "platform/web/session.h"
 #include "platform/web/vkey.h"
-#include "shell/datafile.h"
-#include "shell/startup_error.h"
+#include "shell/startup_failure.h"
 
 namespace mg {
 
@@ -26,8 +25,6 @@ EM_JS(void, page_message, (const char* text, const char* caption, int critical),
 EM_JS(void, page_started, (), { Module.onStarted(); });
 EM_JS(void, page_ended, (int failed), { Module.onEnded(failed != 0); });
 EM_JS(void, page_beep, (), { Module.onBeep(); });
-
-constexpr char kFailureCaption[] = "moguriko";
 
 uint64_t now_ms() { return uint64_t(emscripten_get_now()); }
 
@@ -81,8 +78,8 @@ bool accepts_keys(const Session& s) { return s.live && !s.modal && !s.failed && 
 // to the browser (reload, fullscreen, developer tools ...).
 bool owned_by_game(int16_t vk) {
     switch (vk) {
-        case kKeyEsc: case kKeySpace: case kKeyLeft: case kKeyUp: case kKeyRight: case kKeyDown:
-        case 33: case 34: case 35: case 36:  // Page Up, Page Down, End, Home
+        case kVkEscape: case kVkSpace: case kVkLeft: case kVkUp: case kVkRight: case kVkDown:
+        case kVkPrior: case kVkNext: case kVkEnd: case kVkHome:
             return true;
         default:
             return false;
@@ -112,10 +109,12 @@ void connect_host(Session& s) {
     form.host.quit = [&s] { s.driver->ended = true; };
 }
 
-void fail_start(Session& s, const std::u32string& text, const std::u32string& caption) {
+void fail_start(Session& s, const StartupError& e) {
+    const FailureNotice notice = failure_notice(e);
+    std::fprintf(stderr, "%s\n", notice.log_line.c_str());
     s.failed = true;
     s.modal = true;
-    page_message(utf8(text).c_str(), utf8(caption).c_str(), true);
+    page_message(utf8(notice.text).c_str(), utf8(notice.caption).c_str(), notice.critical);
 }
 
 }  // namespace
@@ -131,22 +130,10 @@ void start(Session& s, bool live) {
     s.modal = s.failed = false;
     s.system_events = 0;
     connect_host(s);
-    std::string failure;
     try {
         s.form->Form_Load("", web_platform(""));
     } catch (const StartupError& e) {
-        failure = e.what();
-        if (e.kind == StartupError::WrongDataFile) {
-            std::fprintf(stderr, "moguriko: %s\n", e.what());
-            fail_start(s, kWrongDataText, kWrongDataCaption);
-            return;
-        }
-    } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    if (!failure.empty()) {
-        std::fprintf(stderr, "moguriko: %s\n", failure.c_str());
-        fail_start(s, U"The game cannot start.\n\n" + u32(failure), u32(kFailureCaption));
+        fail_start(s, e);
         return;
     }
     present(s.canvas, *s.form);

@@ -16,10 +16,10 @@ TEST(Gamepad, ButtonsGiveSpaceEscAndTheArrows) {
         SDL_GameControllerButton button;
         int16_t key;
     } cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, kKeySpace},          {SDL_CONTROLLER_BUTTON_START, kKeySpace},
-        {SDL_CONTROLLER_BUTTON_BACK, kKeyEsc},         {SDL_CONTROLLER_BUTTON_DPAD_UP, kKeyUp},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kKeyDown},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kKeyLeft},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kKeyRight}, {SDL_CONTROLLER_BUTTON_B, 0},
+        {SDL_CONTROLLER_BUTTON_A, kVkSpace},          {SDL_CONTROLLER_BUTTON_START, kVkSpace},
+        {SDL_CONTROLLER_BUTTON_BACK, kVkEscape},         {SDL_CONTROLLER_BUTTON_DPAD_UP, kVkUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kVkDown},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kVkLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kVkRight}, {SDL_CONTROLLER_BUTTON_B, 0},
         {SDL_CONTROLLER_BUTTON_X, 0},                  {SDL_CONTROLLER_BUTTON_Y, 0},
         {SDL_CONTROLLER_BUTTON_GUIDE, 0},              {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0},
         {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0},          {SDL_CONTROLLER_BUTTON_MISC1, 0},
@@ -35,21 +35,21 @@ TEST(Gamepad, TheStickPressesOncePerPushAndRestsQuietlyNearTheEdge) {
     } moves[] = {
         {SDL_CONTROLLER_AXIS_LEFTX, 3000, 0},        // inside the dead zone
         {SDL_CONTROLLER_AXIS_LEFTX, 15999, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kKeyRight},  // pushed
+        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kVkRight},  // pushed
         {SDL_CONTROLLER_AXIS_LEFTX, 32767, 0},       // further: the same push
         {SDL_CONTROLLER_AXIS_LEFTX, 14000, 0},       // resting near the edge, wobbling
         {SDL_CONTROLLER_AXIS_LEFTX, 17000, 0},
         {SDL_CONTROLLER_AXIS_LEFTX, 8000, 0},
         {SDL_CONTROLLER_AXIS_LEFTX, 16500, 0},
         {SDL_CONTROLLER_AXIS_LEFTX, 7999, 0},        // let go
-        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kKeyRight},  // a second push
-        {SDL_CONTROLLER_AXIS_LEFTX, -20000, kKeyLeft},  // flicked across
+        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kVkRight},  // a second push
+        {SDL_CONTROLLER_AXIS_LEFTX, -20000, kVkLeft},  // flicked across
         {SDL_CONTROLLER_AXIS_LEFTX, -9000, 0},
-        {SDL_CONTROLLER_AXIS_LEFTY, -16000, kKeyUp},    // the other axis on its own: a diagonal
+        {SDL_CONTROLLER_AXIS_LEFTY, -16000, kVkUp},    // the other axis on its own: a diagonal
         {SDL_CONTROLLER_AXIS_LEFTY, 0, 0},
-        {SDL_CONTROLLER_AXIS_LEFTY, 32767, kKeyDown},
+        {SDL_CONTROLLER_AXIS_LEFTY, 32767, kVkDown},
         {SDL_CONTROLLER_AXIS_LEFTX, 0, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, -16000, kKeyLeft},
+        {SDL_CONTROLLER_AXIS_LEFTX, -16000, kVkLeft},
         {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0},      // the right stick and the triggers do nothing
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0},
     };
@@ -61,10 +61,10 @@ TEST(Gamepad, TheStickPressesOncePerPushAndRestsQuietlyNearTheEdge) {
     // Pulled out with the stick pushed right, plugged in again: nothing is held, the
     // next push is a press of its own.
     pad_added(pads, 8);
-    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kKeyRight);
+    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kVkRight);
     pad_removed(pads, 8);
     pad_added(pads, 8);
-    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kKeyRight);
+    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kVkRight);
     pad_removed(pads, 8);
     pad_removed(pads, 7);
     EXPECT_TRUE(pads.pads.empty());
@@ -140,21 +140,21 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     // A on the title opens the shop.
     game->f->title_prepare();
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, 1);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeySpace});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkSpace});
     EXPECT_EQ(game->f->st.phase, kPhaseOpen);
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, 0);
     EXPECT_TRUE(pump().empty()) << "a release is no key";
 
     // The d-pad and the stick walk; a stick resting near the edge presses once.
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyLeft});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkLeft});
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
     std::vector<int16_t> stick;
     for (int16_t v : {int16_t(20000), int16_t(15000), int16_t(18000), int16_t(12000), int16_t(19000)}) {
         SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTY, v);
         for (int16_t k : pump()) stick.push_back(k);
     }
-    EXPECT_EQ(stick, std::vector<int16_t>{kKeyDown});
+    EXPECT_EQ(stick, std::vector<int16_t>{kVkDown});
 
     // A second controller plugged in during play works beside the first; Back is Esc.
     SDL_Joystick* second = plug_in();
@@ -164,7 +164,7 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_START, 1);
     std::vector<int16_t> both = pump();
     std::sort(both.begin(), both.end());
-    EXPECT_EQ(both, (std::vector<int16_t>{kKeyEsc, kKeySpace}));
+    EXPECT_EQ(both, (std::vector<int16_t>{kVkEscape, kVkSpace}));
     SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_BACK, 0);
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_START, 0);
     pump();
@@ -172,14 +172,14 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     // The first pulled out with its stick pushed: nothing stays held, and a controller
     // plugged in after it starts at rest.
     SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyRight});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkRight});
     pull_out(first);
     EXPECT_TRUE(pump().empty());
     ASSERT_EQ(pads.pads.size(), 1u) << "the controller pulled out is still there";
     SDL_Joystick* third = plug_in();
     EXPECT_TRUE(pump().empty()) << "the new controller gave a key on its own";
     SDL_JoystickSetVirtualAxis(third, SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyRight});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkRight});
     pull_out(second);
     pull_out(third);
     pump();
