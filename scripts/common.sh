@@ -5,7 +5,7 @@ MG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building and running the game needs.
 MG_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
-             libstb-dev libgtest-dev libbenchmark-dev fonts-ipafont-gothic fonts-ipafont-mincho
+             libstb-dev libxxhash-dev libgtest-dev libbenchmark-dev fonts-ipafont-gothic fonts-ipafont-mincho
              xfonts-base locales)
 
 # mg_install PACKAGE...: installs those of the Debian packages that are not installed yet,

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs each one for
+# Builds the libFuzzer targets (the data-file reader, the sheet loader, the replay reader)
+# with clang into build-fuzz/ and runs each one for
 # SECONDS (default 30) on one core, starting from the seed corpus in fuzz/corpus/.
 # New inputs found during the run go to build-fuzz/corpus/<target>/ (the repository's
 # corpus is left as it is); a crash leaves its input in build-fuzz/artifacts/ and makes
@@ -22,14 +23,14 @@ mg_install "${MG_PACKAGES[@]}" clang libclang-rt-14-dev llvm
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMG_FUZZ=ON -DMG_BUILD_TESTS=OFF -DMG_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_datafile fuzz_sheet
+cmake --build "$build" -j2 --target fuzz_datafile fuzz_sheet fuzz_replay
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if command -v llvm-symbolizer >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer); fi
 
 status=0
-for target in datafile sheet; do
+for target in datafile sheet replay; do
   work="$build/corpus/$target"
   mkdir -p "$work" "$build/artifacts"
   echo "== fuzz_$target for ${seconds}s"

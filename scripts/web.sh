@@ -12,7 +12,7 @@ set -euo pipefail
 
 # mg_web_build: the site in build-web/site/.
 mg_web_build() {
-  mg_install fonts-ipafont-gothic fonts-ipafont-mincho python3-fonttools libstb-dev
+  mg_install fonts-ipafont-gothic fonts-ipafont-mincho python3-fonttools libstb-dev libxxhash-dev
   mg_thirdparty wasm
   # A new FreeType prefix (a new version or recipe) needs a fresh configure: the cache
   # remembers the old library's paths.

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -17,6 +16,7 @@
 #include "screen/surface.h"
 #include "shell/host.h"
 #include "shell/platform.h"
+#include "shell/random.h"
 #include "shell/state.h"
 
 namespace mg {
@@ -81,7 +81,7 @@ struct Form1 {
     // ---- random numbers -------------------------------------------------------------
     // Every random choice draws a uniform number in [0, 1) from here. Start-up seeds
     // the generator from the time of day; tests may replace `rnd` with their own source.
-    std::mt19937_64 rng;
+    Random rng;
     std::function<double()> rnd;
     double Rnd();
 
