@@ -59,24 +59,36 @@ struct Snapshot {
 
 Snapshot snap(const Form1& f) { return {state_text(f), window_digest(f)}; }
 
-// How a day of the run is played: by the autoplaying cook or not, with a player's stray
-// keys (any key, the shop's and others) pressed on a share of the ticks.
+// How a day of the run is played: by the autoplaying cook, or by a pest who walks up to
+// each calm customer empty-handed until he has no patience left, so that the prices fall
+// fast, the customers walk out and the shop is abandoned; with a player's stray keys (any key, the shop's and others) pressed on a share
+// of the ticks.
 struct Style {
-    bool autoplay;
+    enum Player { Cook, Pest } player;
     double stray;
 };
 
 // A run of the shipped game: days played in turn, each recorded.
-struct Run {
+struct DaysRun {
     Game g{Game::Shipped};
     DayRecorder rec{g.driver, digests_in(data_dir())};
     Autoplay cook;
     std::mt19937 noise{99};
 
-    // The keys of one tick: the cook's, and perhaps a stray one.
+    // The keys of one tick: the player's, and perhaps a stray one.
     void keys(const Style& style) {
-        if (style.autoplay)
+        const ShopState& st = g.f->st;
+        if (style.player == Style::Cook) {
             if (const auto k = cook.next_key(*g.f)) g.key(*k);
+        } else if (st.cook_action == kDirNone && st.cook_pos[0] == 0) {
+            g.key(kKeySpace);
+        } else if (st.cook_action == kDirNone && st.cook_pos[0] == 1) {
+            for (int r = 0; r < 3; ++r) {
+                if (st.seat[size_t(r)].state != 0 || st.seat[size_t(r)].patience == 0) continue;
+                g.key(st.cook_pos[1] == r ? kKeyRight : st.cook_pos[1] < r ? kKeyDown : kKeyUp);
+                break;
+            }
+        }
         if (std::uniform_real_distribution<double>(0, 1)(noise) < style.stray) {
             static constexpr int16_t kStray[] = {kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeySpace, kKeyEsc, 65};
             g.key(kStray[std::uniform_int_distribution<int>(0, 6)(noise)]);
@@ -110,16 +122,16 @@ TEST(DayPlayer, ADayPlaysAgainOnAFreshGameInEveryFieldAndPixelAtEveryTick) {
         Style style;
         bool abandoned;
     } cases[] = {
-        {"the third day of a run, played with stray keys", 2, {true, 0.08}, false},
-        {"a day abandoned after one played", 1, {false, 0.0}, true},
+        {"the third day of a run, played with stray keys", 2, {Style::Cook, 0.08}, false},
+        {"a day abandoned after one played", 1, {Style::Pest, 0.0}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Run run;
-        for (int i = 0; i < c.days_before; ++i) run.day({true, 0.05});
+        DaysRun run;
+        for (int i = 0; i < c.days_before; ++i) run.day({Style::Cook, 0.05});
         std::vector<Snapshot> live;
         const Day recorded = run.day(c.style, [&] { live.push_back(snap(*run.g.f)); });
-        ASSERT_EQ(recorded.outcome.abandoned, c.abandoned);
+        ASSERT_EQ(recorded.outcome.abandoned, c.abandoned) << outcome_text(recorded.outcome);
         ASSERT_EQ(live.size(), size_t(recorded.outcome.ticks) + 1);
 
         // Through its file, onto a game started afresh with another seed, a while on its title.
@@ -146,9 +158,9 @@ TEST(DayPlayer, ADayPlaysAgainOnAFreshGameInEveryFieldAndPixelAtEveryTick) {
 }
 
 TEST(DayPlayer, VerifyTellsADayThatEndsOtherwise) {
-    Run run;
-    run.day({true, 0.02});
-    const Day day = run.day({true, 0.02});
+    DaysRun run;
+    run.day({Style::Cook, 0.02});
+    const Day day = run.day({Style::Cook, 0.02});
     const FileDigests files = digests_in(data_dir());
 
     Game same(Game::Shipped);
@@ -206,8 +218,8 @@ TEST(DayPlayer, RefusesADayPlayedWithOtherFilesNamingTheFile) {
 }
 
 TEST(DayPlayer, AWatchedDayIsNotRecordedAgainAndTheNextOneIs) {
-    Run run;
-    const Day day = run.day({true, 0.0});
+    DaysRun run;
+    const Day day = run.day({Style::Cook, 0.0});
 
     Game g(Game::Shipped);
     DayRecorder rec(g.driver, digests_in(data_dir()));

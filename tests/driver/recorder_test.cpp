@@ -70,9 +70,8 @@ TEST(DayRecorder, KeepsTheDayFromItsOpeningToItsResults) {
     EXPECT_EQ(day->outcome.net, f.st.sales);
     EXPECT_EQ(day->outcome.waste, f.st.waste_count);
     EXPECT_GT(day->outcome.takings, 0);
-    Expected results(f.PicScreen);
-    results.text(237, 155, U"売上額     ： " + dec(day->outcome.takings) + U"円");
-    EXPECT_TRUE(results.shown_by(f.PicScreen));
+    EXPECT_TRUE(shows_text(f.PicScreen, kLightGrey, 237, 155, 409, 167,
+                           U"売上額     ： " + dec(day->outcome.takings) + U"円"));
     EXPECT_NO_THROW(read_day(write_day(*day)));
 
     // Back to the title: nothing more is recorded until the next opening.

@@ -70,7 +70,7 @@ TEST(Replay, EveryKindOfDayComesBackWhole) {
     for (int i = 0; i < 40; ++i) d.keys.push_back({0, kKeyDown});  // more than a line holds
     d.keys.push_back({7, 65});                                        // any key, by its code
     d.keys.push_back({7, -3});
-    d.keys.push_back({kDayTicks - 2, kKeyEsc});
+    d.keys.push_back({411, kKeyEsc});  // the last tick of the shortest day below
     for (const DayOutcome& o : {DayOutcome{kDayTicks, false, -10, 0, -10}, DayOutcome{412, true, 0, 7, -350},
                                 DayOutcome{kDayTicks, false, 2990, 0, 2990}}) {
         d.outcome = o;
@@ -149,8 +149,9 @@ TEST(Replay, RefusesAMalformedFileSayingWhereAndWhat) {
         } catch (const ReplayError& e) {
             EXPECT_EQ(e.line, c.line) << c.what << ": " << e.what();
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
-            if (c.line > 0)
+            if (c.line > 0) {
                 EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << e.what();
+            }
         }
     }
 }

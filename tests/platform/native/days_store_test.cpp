@@ -113,7 +113,7 @@ TEST(DaysStore, ListsEveryDayTheSpoiledAsSuchAndMarksTheBest) {
     ASSERT_TRUE(keep_day(dir.string(), a_day(2500, {2026, 3, 2, 10, 0, 0, 60})).ok());
     ASSERT_TRUE(keep_day(dir.string(), a_day(2500, {2026, 3, 3, 10, 0, 0, 60})).ok());  // equals the best
     const std::map<std::string, std::string> spoiled = {
-        {"2026-03-01_11-00-00.mgday", good.substr(0, good.size() / 2)},  // torn
+        {"2026-03-01_11-00-00.mgday", good.substr(0, good.find("keys"))},  // torn
         {"2026-03-01_12-00-00.mgday", "\x89PNG\r\n\x1a\n"},              // foreign
         {"2026-03-01_13-00-00.mgday", ""},
         {"2026-03-01_14-00-00.mgday", std::string(kMaxReplayBytes + 10, 'x')},
