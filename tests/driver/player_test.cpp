@@ -4,6 +4,8 @@
 // plays otherwise, and a day played with other files is refused by name.
 #include "driver/player.h"
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -236,6 +238,38 @@ TEST(DayPlayer, AWatchedDayIsNotRecordedAgainAndTheNextOneIs) {
     // Once the player is done, the game's own days are kept again.
     g.key(kKeySpace);
     EXPECT_TRUE(rec.recording());
+}
+
+// The days the recorder kept for the fuzzer's corpus, played by an earlier build: they still
+// play to the outcome they record, and every spoiled copy and every input that fuzzing
+// found is refused by the reader with a ReplayError (any other exception or a crash fails).
+TEST(DayPlayer, KeptDaysOfTheFuzzingCorpusStillPlayAsRecorded) {
+    namespace fs = std::filesystem;
+    const fs::path fuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const FileDigests files = digests_in(data_dir());
+    int played = 0, refused = 0;
+    for (const char* where : {"corpus", "regressions"}) {
+        if (!fs::is_directory(fuzz / where / "replay")) continue;
+        for (const auto& e : fs::directory_iterator(fuzz / where / "replay")) {
+            std::optional<Day> day;
+            try {
+                day = read_day(slurp(e.path()));
+            } catch (const ReplayError&) {
+                ++refused;
+                continue;
+            }
+            Game g(Game::Shipped);
+            const Verification v = verify_day(*g.f, *day, files);
+            EXPECT_TRUE(v.same) << e.path() << ": " << v.message;
+            ++played;
+        }
+    }
+    EXPECT_GE(played, 3);
+    EXPECT_GE(refused, 6);
 }
 
 }  // namespace
