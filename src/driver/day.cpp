@@ -5,38 +5,38 @@
 
 namespace mg {
 
+namespace {
+
+// The values the timer handlers keep between events, copied between the shop state record
+// and a day's opening, which name them alike.
+template <typename From, typename To>
+void copy_kept(const From& from, To& to) {
+    to.cook_x = from.cook_x;
+    to.cook_y = from.cook_y;
+    to.cook_target[0] = from.cook_target[0];
+    to.cook_target[1] = from.cook_target[1];
+    to.step_x = from.step_x;
+    to.step_y = from.step_y;
+    to.walking = from.walking;
+    to.anim_frame = from.anim_frame;
+    to.rush_hour = from.rush_hour;
+    to.book_index = from.book_index;
+}
+
+}  // namespace
+
 DayOpening opening_of(const Form1& form) {
-    const ShopState& st = form.st;
     DayOpening o;
     o.random = form.rng.state();
-    o.panel_slot = st.panel_slot;
-    o.cook_x = st.cook_x;
-    o.cook_y = st.cook_y;
-    o.cook_target[0] = st.cook_target[0];
-    o.cook_target[1] = st.cook_target[1];
-    o.step_x = st.step_x;
-    o.step_y = st.step_y;
-    o.walking = st.walking;
-    o.anim_frame = st.anim_frame;
-    o.rush_hour = st.rush_hour;
-    o.book_index = st.book_index;
+    o.panel_slot = form.st.panel_slot;
+    copy_kept(form.st, o);
     return o;
 }
 
 void restore_opening(Form1& form, const DayOpening& o) {
-    ShopState& st = form.st;
     form.rng.restore(o.random);
-    st.panel_slot = o.panel_slot;
-    st.cook_x = o.cook_x;
-    st.cook_y = o.cook_y;
-    st.cook_target[0] = o.cook_target[0];
-    st.cook_target[1] = o.cook_target[1];
-    st.step_x = o.step_x;
-    st.step_y = o.step_y;
-    st.walking = o.walking;
-    st.anim_frame = o.anim_frame;
-    st.rush_hour = o.rush_hour;
-    st.book_index = o.book_index;
+    form.st.panel_slot = o.panel_slot;
+    copy_kept(o, form.st);
 }
 
 DayOutcome outcome_of(const Form1& form, uint16_t ticks) {

@@ -74,12 +74,19 @@ Kept keep_day(const std::string& folder, const Day& day) {
         std::error_code ec;
         std::filesystem::create_directories(file_path(folder), ec);
         if (ec) return {"", fail + "the folder cannot be made (" + ec.message() + ")."};
-        const std::string bytes = write_day(day);
-        Kept k = store_system::write_new_file(folder, bytes, [&](int n) {
-            return n <= kMaxSameSecond ? day_file_name(day.played, n) : std::string();
-        });
-        if (!k.ok()) k.problem = fail + k.problem + ".";
-        return k;
+        const Kept temp = store_system::write_temporary(folder, write_day(day));
+        if (!temp.ok()) return {"", fail + temp.problem + "."};
+        // The first free name of the day's second: another game may be keeping a day of
+        // the same second at this moment, and neither replaces the other's.
+        std::string problem = "every name of its second is taken";
+        for (int n = 1; n <= kMaxSameSecond; ++n) {
+            const std::string path = path_in(folder, day_file_name(day.played, n));
+            const store_system::Naming named = store_system::name_file(temp.path, path, problem);
+            if (named == store_system::Naming::Done) return {path, ""};
+            if (named == store_system::Naming::Failed) break;
+        }
+        store_system::remove_temporary(temp.path);
+        return {"", fail + problem + "."};
     } catch (const std::exception& e) {
         return {"", fail + e.what() + "."};
     }

@@ -9,7 +9,6 @@
 // here throws: a failure is one line saying why, and the game plays on.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,11 +68,16 @@ namespace store_system {
 // The folder from the environment, as days_folder() says.
 DaysFolder folder_from_environment();
 
-// Writes `bytes` to a temporary file in the existing `folder`, flushes it to the disk and
-// renames it to the first of name(1), name(2) ... that is free, never replacing a file. Returns the path
-// written, or the problem.
-Kept write_new_file(const std::string& folder, const std::string& bytes,
-                    const std::function<std::string(int n)>& name);
+// Writes `bytes` to a new temporary file in the existing `folder` and flushes it to the
+// disk. Returns its path, or the problem (with an empty path).
+Kept write_temporary(const std::string& folder, const std::string& bytes);
+
+// Gives the temporary file the name `path` unless a file has it already.
+enum class Naming { Done, Taken, Failed };
+Naming name_file(const std::string& temporary, const std::string& path, std::string& problem);
+
+// Removes a temporary file that could not be named.
+void remove_temporary(const std::string& temporary);
 
 }  // namespace store_system
 

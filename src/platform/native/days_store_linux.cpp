@@ -37,17 +37,6 @@ bool write_all(int fd, const std::string& bytes, std::string& problem) {
     return true;
 }
 
-// Renames `from` to `to` unless `to` exists. Returns 0, or the error (EEXIST when taken).
-int rename_new(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-    // A file system that cannot rename without replacing: a hard link is made only under
-    // a free name, and the temporary name is then removed.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    ::unlink(from.c_str());
-    return 0;
-}
-
 }  // namespace
 
 DaysFolder folder_from_environment() {
@@ -58,8 +47,7 @@ DaysFolder folder_from_environment() {
     return {"", "There is no days folder: neither XDG_DATA_HOME nor HOME names a folder."};
 }
 
-Kept write_new_file(const std::string& folder, const std::string& bytes,
-                    const std::function<std::string(int n)>& name) {
+Kept write_temporary(const std::string& folder, const std::string& bytes) {
     std::string temp = folder + "/.mgday-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return {"", "no file can be made in the folder (" + reason(errno) + ")"};
@@ -70,29 +58,35 @@ Kept write_new_file(const std::string& folder, const std::string& bytes,
         ::unlink(temp.c_str());
         return {"", problem};
     }
-    for (int n = 1;; ++n) {
-        const std::string file = name(n);
-        if (file.empty()) {
-            problem = "every name of its second is taken";
-            break;
-        }
-        const std::string path = folder + "/" + file;
-        const int err = rename_new(temp, path);
-        if (err == EEXIST) continue;
-        if (err != 0) {
-            problem = "the file cannot be given its name (" + reason(err) + ")";
-            break;
-        }
-        // The new name itself is made lasting by flushing the folder.
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return {path, ""};
-    }
-    ::unlink(temp.c_str());
-    return {"", problem};
+    return {temp, ""};
 }
+
+Naming name_file(const std::string& temporary, const std::string& path, std::string& problem) {
+    int err = 0;
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        err = errno;
+        // A file system that cannot rename without replacing: a hard link is made only
+        // under a free name, and the temporary name is then removed.
+        if (err == EINVAL || err == ENOSYS || err == ENOTSUP) {
+            err = ::link(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+            if (err == 0) ::unlink(temporary.c_str());
+        }
+    }
+    if (err == EEXIST) return Naming::Taken;
+    if (err != 0) {
+        problem = "the file cannot be given its name (" + reason(err) + ")";
+        return Naming::Failed;
+    }
+    // The new name itself is made lasting by flushing the folder.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const int dir = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return Naming::Done;
+}
+
+void remove_temporary(const std::string& temporary) { ::unlink(temporary.c_str()); }
 
 }  // namespace mg::store_system

@@ -62,8 +62,7 @@ DaysFolder folder_from_environment() {
     return {"", "There is no days folder: APPDATA names no folder."};
 }
 
-Kept write_new_file(const std::string& folder, const std::string& bytes,
-                    const std::function<std::string(int n)>& name) {
+Kept write_temporary(const std::string& folder, const std::string& bytes) {
     // A temporary name of this process's own, made only where no file is.
     HANDLE h = INVALID_HANDLE_VALUE;
     std::wstring temp;
@@ -82,22 +81,18 @@ Kept write_new_file(const std::string& folder, const std::string& bytes,
         DeleteFileW(temp.c_str());
         return {"", problem};
     }
-    for (int n = 1;; ++n) {
-        const std::string file = name(n);
-        if (file.empty()) {
-            problem = "every name of its second is taken";
-            break;
-        }
-        const std::string path = folder + "\\" + file;
-        // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
-        if (MoveFileExW(temp.c_str(), wide(path).c_str(), MOVEFILE_WRITE_THROUGH)) return {path, ""};
-        const DWORD err = GetLastError();
-        if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) continue;
-        problem = "the file cannot be given its name (" + reason(err) + ")";
-        break;
-    }
-    DeleteFileW(temp.c_str());
-    return {"", problem};
+    return {narrow(temp), ""};
 }
+
+Naming name_file(const std::string& temporary, const std::string& path, std::string& problem) {
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that is taken.
+    if (MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_WRITE_THROUGH)) return Naming::Done;
+    const DWORD err = GetLastError();
+    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) return Naming::Taken;
+    problem = "the file cannot be given its name (" + reason(err) + ")";
+    return Naming::Failed;
+}
+
+void remove_temporary(const std::string& temporary) { DeleteFileW(wide(temporary).c_str()); }
 
 }  // namespace mg::store_system
