@@ -49,13 +49,13 @@ namespace mg {
 constexpr int kReplayFormat = 1;
 constexpr char kReplayExtension[] = ".mgday";
 
-// What a replay may ask for. A real day is far inside all of them: a few hundred keys,
-// some thousand draws a day, and a run would need about a hundred thousand days to reach
-// the draws' bound.
+// What a replay may ask for. A real day is far inside all of them: a few hundred keys, a
+// few hundred draws a day, and a run would need some hundred thousand days to reach the
+// draws' bound (which the player takes again one by one: about half a second at the bound).
 constexpr size_t kMaxReplayBytes = size_t(1) << 20;
 constexpr size_t kMaxLineBytes = 256;
 constexpr uint32_t kMaxKeys = 20000;
-constexpr uint64_t kMaxDraws = 1'000'000'000;
+constexpr uint64_t kMaxDraws = 100'000'000;
 constexpr int32_t kMaxTakings = 1'000'000;  // above 500 yen a tick for a whole day
 constexpr size_t kKeysPerLine = 16;
 

@@ -115,7 +115,7 @@ TEST(Replay, RefusesAMalformedFileSayingWhereAndWhat) {
         {"a short digest", edited("5f0e3d5c", "5f0e3d5"), 4, "32 lower-case hex"},
         {"another file named", edited("mg-human.bmp", "../secret.bmp"), 5, "expected \"sheet mg-human.bmp"},
         {"the sheets swapped", edited("sheet mg-human.bmp", "sheet mg-syokuzai.bmp"), 5, "expected"},
-        {"draws past the bound", edited("draws 1234", "draws 1000000001"), 7, "number of draws"},
+        {"draws past the bound", edited("draws 1234", "draws 100000001"), 7, "number of draws"},
         {"a negative seed", edited("seed 1748754207123456789", "seed -1"), 7, "the seed"},
         {"an ingredient twice", edited("panels 3 14", "panels 3 3"), 8, "each of the 16"},
         {"fifteen panels", edited(" 15\nwalk", "\nwalk"), 8, "expected \"panels"},
