@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "driver/recorder.h"
 #include "driver/replay.h"
 #include "screens/verdict.h"
 #include "shell/files.h"
@@ -55,6 +56,14 @@ DaysFolder days_folder() {
         return store_system::folder_from_environment();
     } catch (const std::exception& e) {
         return {"", std::string("no days folder: ") + e.what()};
+    }
+}
+
+Stamp local_now() {
+    try {
+        return store_system::local_time();
+    } catch (const std::exception&) {
+        return utc_now();
     }
 }
 

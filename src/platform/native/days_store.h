@@ -26,6 +26,10 @@ struct DaysFolder {
 };
 DaysFolder days_folder();
 
+// The local date and time now, with the local time's offset from UTC: when a day was played
+// (DayRecorder::clock).
+Stamp local_now();
+
 // The file name a day is kept under, by when it was played: "2025-06-01_14-03-27.mgday";
 // the n-th file of one second (n > 1) gets "_n" before the extension.
 std::string day_file_name(const Stamp& played, int n = 1);
@@ -67,6 +71,9 @@ namespace store_system {
 
 // The folder from the environment, as days_folder() says.
 DaysFolder folder_from_environment();
+
+// local_now(), from the system's clock and time zone.
+Stamp local_time();
 
 // Writes `bytes` to a new temporary file in the existing `folder` and flushes it to the
 // disk. Returns its path, or the problem (with an empty path).

@@ -3,10 +3,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/native/days_store.h"
 
@@ -45,6 +47,21 @@ DaysFolder folder_from_environment() {
     const char* home = ::getenv("HOME");
     if (absolute(home)) return {std::string(home) + "/.local/share/moguriko/days", ""};
     return {"", "There is no days folder: neither XDG_DATA_HOME nor HOME names a folder."};
+}
+
+Stamp local_time() {
+    const time_t now = ::time(nullptr);
+    struct tm t {};
+    if (::localtime_r(&now, &t) == nullptr) throw std::runtime_error("no local time");
+    Stamp s;
+    s.year = int16_t(t.tm_year + 1900);
+    s.month = uint8_t(t.tm_mon + 1);
+    s.day = uint8_t(t.tm_mday);
+    s.hour = uint8_t(t.tm_hour);
+    s.minute = uint8_t(t.tm_min);
+    s.second = uint8_t(t.tm_sec);
+    s.utc_offset = int16_t(t.tm_gmtoff / 60);
+    return s;
 }
 
 Kept write_temporary(const std::string& folder, const std::string& bytes) {

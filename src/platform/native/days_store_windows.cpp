@@ -62,6 +62,25 @@ DaysFolder folder_from_environment() {
     return {"", "There is no days folder: APPDATA names no folder."};
 }
 
+Stamp local_time() {
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD kind = GetTimeZoneInformation(&zone);
+    LONG bias = zone.Bias;  // minutes west of UTC
+    if (kind == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+    if (kind == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+    Stamp s;
+    s.year = int16_t(t.wYear);
+    s.month = uint8_t(t.wMonth);
+    s.day = uint8_t(t.wDay);
+    s.hour = uint8_t(t.wHour);
+    s.minute = uint8_t(t.wMinute);
+    s.second = uint8_t(t.wSecond);
+    s.utc_offset = int16_t(-bias);
+    return s;
+}
+
 Kept write_temporary(const std::string& folder, const std::string& bytes) {
     // A temporary name of this process's own, made only where no file is.
     HANDLE h = INVALID_HANDLE_VALUE;

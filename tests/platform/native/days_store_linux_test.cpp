@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
+#include "driver/recorder.h"
 #include "platform/native/days_store.h"
 #include "support/support.h"
 
@@ -55,6 +57,24 @@ TEST(DaysStoreLinux, TheFolderFollowsXdgDataHomeThenHome) {
         EXPECT_EQ(f.path, c.path);
         EXPECT_EQ(f.problem.empty(), f.path[0] != '\0') << f.problem;
     }
+}
+
+TEST(DaysStoreLinux, LocalTimeHasTheZonesOffset) {
+    const struct {
+        const char* tz;
+        int16_t offset;
+    } cases[] = {{"JST-9", 9 * 60}, {"UTC0", 0}, {"<-0330>3:30", -(3 * 60 + 30)}};
+    for (const auto& c : cases) {
+        EnvVar tz("TZ", c.tz);
+        ::tzset();
+        const Stamp local = local_now(), utc = utc_now();
+        EXPECT_EQ(local.utc_offset, c.offset) << c.tz;
+        // The same moment: local time less the offset is UTC (to the minute, so that a
+        // second turning between the two calls does not matter).
+        const int minutes = (local.hour * 60 + local.minute - local.utc_offset + 24 * 60) % (24 * 60);
+        EXPECT_LE(std::abs(minutes - (utc.hour * 60 + utc.minute)) % (24 * 60 - 1), 1) << c.tz;
+    }
+    ::tzset();
 }
 
 TEST(DaysStoreLinux, AReadOnlyFolderIsToldAndLeftAsItWas) {
