@@ -28,7 +28,7 @@ std::optional<std::string> replay_refusal(const Day& day, const FileDigests& sta
 class DayPlayer {
 public:
     // Marks the driver as playing a replay for the player's lifetime, so that the day is not
-    // recorded again.
+    // recorded again. `day` is kept by reference: it must outlive the player.
     DayPlayer(Driver& driver, const Day& day);
     ~DayPlayer();
     DayPlayer(const DayPlayer&) = delete;
