@@ -47,9 +47,10 @@ std::string state_text(const Form1& f) {
     return o.str();
 }
 
-// The whole window's pixels, labels included.
+// The whole window's pixels, labels included. The picture's buffer is kept from call to
+// call: a fresh megabyte every tick is slow to come by under Wine.
 Digest window_digest(const Form1& f) {
-    std::vector<Color> px;
+    static std::vector<Color> px;
     compose_client(f, px);
     return digest_of(std::string_view(reinterpret_cast<const char*>(px.data()), px.size() * sizeof(Color)));
 }
