@@ -6,9 +6,9 @@
 # corpus is left as it is); a crash leaves its input in build-fuzz/artifacts/ and makes
 # the script fail.
 #
-# Installs what is missing: the game's build dependencies, and clang,
-# libclang-rt-14-dev (libFuzzer and the sanitizer runtimes) and llvm (llvm-symbolizer,
-# for readable traces).
+# Installs what is missing (scripts/packages.sh: build and fuzz): the game's build
+# dependencies, and clang, libclang-rt-14-dev (libFuzzer and the sanitizer runtimes) and
+# llvm (llvm-symbolizer, for readable traces).
 #
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -19,11 +19,11 @@ seconds=${1:-30}
 root=$MG_ROOT
 build="$root/build-fuzz"
 
-mg_install "${MG_PACKAGES[@]}" clang libclang-rt-14-dev llvm
+mg_install build fuzz
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMG_FUZZ=ON -DMG_BUILD_TESTS=OFF -DMG_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_datafile fuzz_sheet fuzz_replay
+# The preset fuzz: clang, the fuzz targets only.
+mg_configure fuzz >/dev/null
+mg_compile fuzz
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

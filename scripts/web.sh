@@ -10,19 +10,16 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/thirdparty.sh"
 
-# mg_web_build: the site in build-web/site/.
+# mg_web_build: the site in build-web/site/ (the preset web, configured through emcmake).
 mg_web_build() {
-  mg_install fonts-ipafont-gothic fonts-ipafont-mincho python3-fonttools libstb-dev libxxhash-dev
+  mg_install web
   mg_thirdparty wasm
   # A new FreeType prefix (a new version or recipe) needs a fresh configure: the cache
   # remembers the old library's paths.
-  local cache=$MG_ROOT/build-web/CMakeCache.txt fresh=()
-  if [ -f "$cache" ] && ! grep -qxF "FREETYPE_INCLUDE_DIR_ft2build:PATH=$MG_WASM_FREETYPE_PREFIX/include/freetype2" "$cache"; then
-    fresh=(--fresh)
-  fi
-  emcmake cmake "${fresh[@]}" -S "$MG_ROOT" -B "$MG_ROOT/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_FIND_ROOT_PATH="$MG_WASM_PREFIX" >/dev/null
-  cmake --build "$MG_ROOT/build-web" -j "${MG_JOBS:-2}"
+  local fresh=()
+  if mg_thirdparty_stale "$MG_ROOT/build-web" wasm; then fresh=(--fresh); fi
+  (cd "$MG_ROOT" && emcmake cmake --preset web "${fresh[@]}" -DCMAKE_FIND_ROOT_PATH="$MG_WASM_PREFIX") >/dev/null
+  mg_compile web
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

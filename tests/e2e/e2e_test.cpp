@@ -364,12 +364,12 @@ TEST_F(Game, InstalledTreeIsADesktopGame) {
         << Process{-1, tmp.path + "/install.log", {}}.log();
 
     // The game and its three data files in a private directory, a launcher on the PATH,
-    // a menu entry and the icon in four sizes.
+    // a menu entry and the icon in each of its sizes that the hicolor theme has a folder for.
     for (const char* f : {"libexec/moguriko/moguriko", "libexec/moguriko/mg-im.dat", "libexec/moguriko/mg-human.bmp",
                           "libexec/moguriko/mg-syokuzai.bmp", "bin/moguriko", "share/applications/moguriko.desktop"})
         EXPECT_TRUE(fs::is_regular_file(prefix / f)) << f << " is not installed";
     EXPECT_EQ(access((prefix / "bin/moguriko").c_str(), X_OK), 0) << "the launcher cannot be run";
-    for (int size : {32, 64, 128, 256}) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const fs::path icon = prefix / "share/icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps/moguriko.png";
         EXPECT_EQ(png_size(icon), std::make_pair(size, size)) << icon;
     }
