@@ -5,7 +5,7 @@
 namespace mg {
 
 Form1::Form1() {
-    rnd = [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); };
+    rnd = [this] { return rng.uniform(); };
     // The first order label exists as designed; the other two are made at start-up.
     LblOrder[0].Visible = true;
 }

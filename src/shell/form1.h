@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -20,6 +19,7 @@
 #include "screen/labels.h"
 #include "screen/sheet.h"
 #include "screen/surface.h"
+#include "shell/random.h"
 
 namespace mg {
 
@@ -62,7 +62,7 @@ struct Form1 {
     // ---- random numbers -------------------------------------------------------------
     // Every random choice draws a uniform number in [0, 1) from here. Start-up seeds
     // the generator from the time of day; tests may replace `rnd` with their own source.
-    std::mt19937_64 rng;
+    Random rng;
     std::function<double()> rnd;
     double Rnd();
 

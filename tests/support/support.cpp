@@ -94,7 +94,7 @@ void script_rnd(Form1& form, std::vector<double> values) {
             queue->pop_front();
             return v;
         }
-        return std::uniform_real_distribution<double>(0.0, 1.0)(f->rng);
+        return f->rng.uniform();
     };
 }
 
