@@ -203,6 +203,11 @@ test('the beep sounds through Web Audio, and only once a key was pressed', async
   assert.equal((await seen(page)).beeps, 0);
   await page.keyboard.press('ArrowUp');
   await page.waitForFunction(() => mgTest.state().beeps === 1);
+  await page.waitForFunction(() => window.tones.length > 0);
   assert.deepEqual(await page.evaluate(() => window.tones), [880]);
+  // Two seconds later the sound device is let go, and a beep takes it again.
+  await page.waitForFunction(() => window.audio.state === 'suspended');
+  await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', code: 'ArrowUp' })));
+  await page.waitForFunction(() => mgTest.state().beeps === 2 && window.tones.length === 2);
   await context.close();
 });

@@ -45,8 +45,7 @@ test('a controller plays with the desktop\'s mapping, and costs nothing unplugge
 
   // Changes the stand-in and waits until the page has looked at it since.
   const change = async (f, arg) => {
-    const n = await looks();
-    await page.evaluate(f, arg);
+    const n = await page.evaluate(([f, arg]) => { (0, eval)(f)(arg); return window.looks; }, [f.toString(), arg]);
     await eventually(page, 'a look at the controllers', async () => (await looks()) > n);
   };
   const button = (i, pressed) => change(([i, pressed]) => { window.pads[0].buttons[i].pressed = pressed; }, [i, pressed]);

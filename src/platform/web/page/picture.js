@@ -48,6 +48,15 @@
     context.drawImage(canvas, x, y, w, h, x * upscale, y * upscale, w * upscale, h * upscale);
   }
 
+  // The rectangles the game has drawn in this task, copied together once it is done: a
+  // canvas drawn from is copied whole by the browser when it has changed since it was
+  // last drawn from, so copying after each rectangle would copy it whole each time.
+  const drawn = [];
+  function copyDrawn() {
+    if (upscale) for (const r of drawn) copy(...r);
+    drawn.length = 0;
+  }
+
   mg.picture = {
     fit,
     mode: () => mode,
@@ -81,7 +90,9 @@
     },
     // The game has drawn a rectangle on its canvas.
     drawn(x, y, w, h) {
-      if (upscale) copy(x, y, w, h);
+      if (!upscale) return;
+      if (!drawn.length) queueMicrotask(copyDrawn);
+      drawn.push([x, y, w, h]);
     },
   };
 })(window.moguriko = window.moguriko || {});
