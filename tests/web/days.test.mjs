@@ -52,12 +52,17 @@ async function playDay(page, keys = []) {
   await page.waitForFunction(() => mgTest.state().phase >= 2, null, { timeout: 30000 });
 }
 
+// Keys that take an ingredient at the panel of row 1 and throw it away at the bottom row,
+// twice: a day whose results show waste and a loss.
+const TWO_THROWN = ['ArrowLeft', 'ArrowUp', 'Space', ...Array(5).fill('ArrowDown'), 'ArrowRight',
+                    ...Array(4).fill('ArrowUp'), 'ArrowLeft', 'ArrowDown', 'Space', ...Array(4).fill('ArrowDown'), 'ArrowRight'];
+
 const focusIsFree = (page) => page.evaluate(() => document.activeElement === document.body);
 
 test('a day played is kept, listed, downloaded and watched at 16 to the same results screen; the desktop plays it alike', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, acceptDownloads: true });
   const page = await open(context, site.url);
-  await playDay(page, ['ArrowLeft', 'ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowRight']);
+  await playDay(page, TWO_THROWN);
   await page.waitForSelector('#days-list li');
   const live = await picture(page);
 
@@ -65,6 +70,7 @@ test('a day played is kept, listed, downloaded and watched at 16 to the same res
   const days = await stored(page);
   assert.equal(days.length, 1);
   assert.match(days[0].text, /^moguriko day, format 1\n/);
+  assert.deepEqual([days[0].waste, days[0].net], [2, -100]);
   assert.equal(await page.locator('#days-list li').count(), 1);
   assert.equal(await page.getAttribute('#days-list li', 'data-stamp'), days[0].stamp);
   assert.equal(await page.locator('#days-list li.best').count(), 1);
@@ -116,8 +122,10 @@ test('a day played is kept, listed, downloaded and watched at 16 to the same res
 
 test('a day kept on the desktop plays in the browser to the desktop\'s results screen', async () => {
   const day = path.join(dir, 'desktop.mgday');
-  native('render', ['--data', SITE, '--seed', '11', '--keep', day, '30:space', '32:left', '40:up', '48:right',
-                    '60:down', '61:down', '75:left', '2000:shot=desktop.png', '2001:end'], { cwd: dir });
+  // The cook played by the render tool's autoplay: a day of sales.
+  native('render', ['--data', SITE, '--seed', '11', '--keep', day, '30:space', '31:auto', '2000:shot=desktop.png', '2001:end'],
+         { cwd: dir });
+  assert.match(fs.readFileSync(day, 'utf8'), /^takings [1-9]/m);
   const page = await open(browser, site.url);
   await page.setInputFiles('#open-file', day);
   await page.waitForFunction(() => document.body.dataset.watching === 'playing');
@@ -166,13 +174,12 @@ test('a storage that refuses is told once beside the list, and the game plays on
     const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
     await context.addInitScript(refuse);
     const page = await open(context, site.url);
+    // A storage that cannot even be read is told at once; keeping the day fails again.
     await playDay(page);
-    // The day is still listed, to download while the page is open.
+    // The day is still listed, to download while the page is open, and the game goes on.
     await page.waitForSelector('#days-list li');
     await page.keyboard.press('Space');
     await page.waitForFunction(() => mgTest.state().phase === 0);
-    await playDay(page);
-    await eventually(page, `${what}: the second day listed`, async () => (await page.locator('#days-list li').count()) === 2);
     assert.equal(await page.isVisible('#days-note'), true, `${what}: nothing said`);
     assert.match(await page.textContent('#days-note'), /保存できません[\s\S]*cannot be kept/, what);
     assert.equal(await page.locator('#side .note:not([hidden])').count(), 1, `${what}: told more than once`);

@@ -131,7 +131,9 @@
       return;
     }
     $('days-problem').hidden = true;
-    $('screen').scrollIntoView({ block: 'nearest' });
+    // The picture into view when the list has been scrolled to, as below it on a phone.
+    const shown = $('screen').getBoundingClientRect();
+    if (shown.top < 0 || shown.top > innerHeight / 2) $('screen').scrollIntoView({ block: 'start' });
   }
 
   // The game says a day is being watched (1), its results screen is up (2), or the watching
