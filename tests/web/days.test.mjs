@@ -98,8 +98,9 @@ test('a day played is kept, listed, downloaded and watched at 16 to the same res
   assert.ok(await focusIsFree(page), 'the watch button keeps the focus');
   await page.click('#speeds button[data-speed="16"]');
   assert.ok(await focusIsFree(page), 'the speed button keeps the focus');
+  const scrolled = await page.evaluate(() => window.scrollY);
   for (const key of ['ArrowLeft', 'ArrowUp', 'Space', 'ArrowDown', 'ArrowRight']) await page.keyboard.press(key);
-  assert.equal(await page.evaluate(() => window.scrollY), 0, 'a key scrolled the page');
+  assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'a key scrolled the page');
   await page.waitForFunction(() => document.body.dataset.watching === 'results', null, { timeout: 30000 });
   assert.equal(await compare(page, live), null, 'the watched day ends otherwise');
 
