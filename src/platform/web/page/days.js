@@ -133,13 +133,14 @@
     $('days-problem').hidden = true;
     // The picture into view when the list has been scrolled to, as below it on a phone.
     const shown = $('screen').getBoundingClientRect();
-    if (shown.top < 0 || shown.top > innerHeight / 2) $('screen').scrollIntoView({ block: 'start' });
+    if (shown.top < 0 || shown.top > innerHeight / 2) $('game').scrollIntoView({ block: 'start' });
   }
 
   // The game says a day is being watched (1), its results screen is up (2), or the watching
   // is over (0).
   function watching(state) {
-    document.body.dataset.watching = ['', 'playing', 'results'][state] || '';
+    if (state) document.body.dataset.watching = state === 2 ? 'results' : 'playing';
+    else delete document.body.dataset.watching;
     $('watch').hidden = state === 0;
     const label = $('watch-what').dataset.label || '';
     if (state === 1)
