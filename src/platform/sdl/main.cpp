@@ -92,22 +92,27 @@ void on_event(Frontend& p, Driver& driver, const SDL_Event& ev) {
     }
 }
 
+// The milliseconds to wait from `now` until `next` (-1: no end).
+int wait_ms(uint64_t now, uint64_t next) {
+    if (next == Countdown::kNever) return -1;
+    return next <= now ? 0 : int(std::min<uint64_t>(next - now, 60'000));
+}
+
+// Each turn looks for events once, as the floor's loop does: SDL_WaitEventTimeout takes
+// what the system has and sleeps until the next timer event, the end of a beep, the next
+// look for game controllers or input, whichever is first; what came in together is then
+// taken from SDL's queue without asking the system again.
 [[noreturn]] void run(Frontend& p, Driver& driver) {
     for (;;) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) on_event(p, driver, ev);
-
         const uint64_t now = SDL_GetTicks64();
         p.beeper.idle(now);
-        if (driver.fire_due(now) != Fired::None) {
-            present(p.video, driver.form);
+        const uint64_t look = look_for_pads(p.pads, now);
+        if (driver.fire_due(now) != Fired::None) present(p.video, driver.form);
+        SDL_Event ev;
+        if (!SDL_WaitEventTimeout(&ev, wait_ms(now, std::min({driver.next_due(now), p.beeper.pause_at, look}))))
             continue;
-        }
-        // Sleep until the next timer event, the end of a beep or input, whichever is first.
-        const uint64_t next = std::min(driver.next_due(now), p.beeper.pause_at);
-        int timeout = -1;
-        if (next != Countdown::kNever) timeout = int(std::min<uint64_t>(next - now, 60'000));
-        if (SDL_WaitEventTimeout(&ev, timeout)) on_event(p, driver, ev);
+        do on_event(p, driver, ev);
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
     }
 }
 
@@ -120,7 +125,7 @@ int main(int, char**) {
     if (!open_display()) return 1;
 
     // Game controllers are a comfort: without them the keyboard plays as well.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    if (!open_pads())
         std::fprintf(stderr, "moguriko: no game controllers (%s)\n", SDL_GetError());
 
     Frontend p;
