@@ -6,7 +6,7 @@ MG_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # What building and running the game needs.
 MG_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
              libstb-dev libgtest-dev libbenchmark-dev fonts-ipafont-gothic fonts-ipafont-mincho
-             xfonts-base locales)
+             xfonts-base locales libdecor-0-plugin-1-cairo)
 
 # mg_install PACKAGE...: installs those of the Debian packages that are not installed yet,
 # with sudo when not root. Does nothing (and touches no package lists) when all are there.

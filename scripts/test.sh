@@ -12,10 +12,11 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # The end-to-end tests run the game on a virtual X display through Xlib and XTest (with
-# openbox as the window manager for full screen), and check the installed tree's menu
-# entry, metainfo and manual page; the font tests load two more Japanese faces and one
-# Latin one; fuzzing needs clang and its libFuzzer runtime.
-mg_install "${MG_PACKAGES[@]}" xvfb libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db \
+# openbox as the window manager for full screen), on Wayland through weston nested in that
+# display, and check the installed tree's menu entry, metainfo and manual page; the font
+# tests load two more Japanese faces and one Latin one; fuzzing needs clang and its
+# libFuzzer runtime.
+mg_install "${MG_PACKAGES[@]}" xvfb libx11-dev libxtst-dev openbox weston desktop-file-utils appstream man-db \
   fonts-vlgothic fonts-dejavu-core clang libclang-rt-14-dev llvm
 mg_build
 # A test that hangs fails after two minutes unless it sets a timeout of its own.

@@ -99,18 +99,16 @@ int wait_ms(uint64_t now, uint64_t next) {
 }
 
 // Each turn looks for events once, as the floor's loop does: SDL_WaitEventTimeout takes
-// what the system has and sleeps until the next timer event, the end of a beep, the next
-// look for game controllers or input, whichever is first; what came in together is then
-// taken from SDL's queue without asking the system again.
+// what the system has and sleeps until the next timer event, the next look for game
+// controllers or input, whichever is first; what came in together is then taken from
+// SDL's queue without asking the system again.
 [[noreturn]] void run(Frontend& p, Driver& driver) {
     for (;;) {
         const uint64_t now = SDL_GetTicks64();
-        p.beeper.idle(now);
         const uint64_t look = look_for_pads(p.pads, now);
         if (driver.fire_due(now) != Fired::None) present(p.video, driver.form);
         SDL_Event ev;
-        if (!SDL_WaitEventTimeout(&ev, wait_ms(now, std::min({driver.next_due(now), p.beeper.pause_at, look}))))
-            continue;
+        if (!SDL_WaitEventTimeout(&ev, wait_ms(now, std::min(driver.next_due(now), look)))) continue;
         do on_event(p, driver, ev);
         while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
     }

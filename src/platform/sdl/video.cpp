@@ -63,7 +63,7 @@ double xft_scale() {
 // would otherwise stretch the window itself, blurring it); the window opens on the first
 // display. X11 has no single setting for it, so the largest of the usual ones counts:
 // GDK_SCALE, QT_SCALE_FACTOR and the Xft.dpi resource (192 dpi is a factor of 2). Other
-// video drivers scale windows themselves and count as 1.
+// video drivers scale windows themselves and count as 1 (on Wayland, see create_window).
 double desktop_scale() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (std::strcmp(driver, "windows") == 0) {
@@ -88,6 +88,12 @@ int whole_scale(double desktop, const SDL_Rect& usable) {
 bool open_display() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool explicit_driver = asked != nullptr && *asked != '\0';
+    // On a Wayland session SDL would take XWayland, where a compositor that scales the
+    // desktop scales the game's window too and blurs it; on Wayland itself the game's
+    // pixels are drawn at the desktop's scale, sharp (create_window). X11 remains the
+    // fallback, and SDL_VIDEODRIVER in the environment has the last word.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && *wayland != '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "moguriko: no display to open the window on (%s)\n", SDL_GetError());
         return false;
@@ -116,8 +122,13 @@ bool create_window(Video& v, std::string& error) {
     // environment (SDL_FRAMEBUFFER_ACCELERATION) still has the last word.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A Wayland compositor scales a window up by the output's factor itself, smoothing it;
+    // allowed high DPI, SDL draws the window in the output's own pixels instead, each of
+    // the window's pixels a whole square of them (nearest neighbour).
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     v.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientW * k, kClientH * k,
-                                SDL_WINDOW_HIDDEN);
+                                flags);
     if (v.window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;

@@ -1,0 +1,97 @@
+// The beep through SDL audio, played on SDL's disk driver, which writes what the device
+// plays into a file: the tone arrives whole, and the device is let go once it is quiet,
+// so that an idle game keeps no audio thread awake.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/beep.h"
+
+namespace mg {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool eventually(std::chrono::milliseconds timeout, const std::function<bool()>& pred) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// The samples the device has played so far.
+std::vector<int16_t> played(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::copy_n(bytes.data(), samples.size() * 2, reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+// How many times the tone was played whole.
+int tones_in(const std::vector<int16_t>& samples, const std::vector<int16_t>& tone) {
+    int n = 0;
+    for (auto at = samples.begin(); (at = std::search(at, samples.end(), tone.begin(), tone.end())) != samples.end();
+         at += std::ptrdiff_t(tone.size()))
+        ++n;
+    return n;
+}
+
+// SDL's audio threads of this process: SDL names them SDLAudioP<device>.
+int audio_threads() {
+    int n = 0;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        n += name.rfind("SDLAudioP", 0) == 0;
+    }
+    return n;
+}
+
+TEST(Beeper, PlaysTheToneWholeAndLetsTheDeviceGoOnceQuiet) {
+    const fs::path file = fs::temp_directory_path() / ("moguriko-beep-" + std::to_string(::getpid()) + ".raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    Beeper b;
+    b.open();
+    ASSERT_TRUE(b.player.joinable()) << SDL_GetError();
+    EXPECT_EQ(audio_threads(), 0) << "a device is open before the first beep";
+
+    b.beep();
+    EXPECT_TRUE(eventually(5s, [&] { return tones_in(played(file), b.tone) == 1; })) << "the tone was not played";
+    EXPECT_TRUE(eventually(5s, [] { return audio_threads() == 0; })) << "the device stays open after the beep";
+
+    // The next beep opens a device again (the disk driver starts its file anew); another
+    // once that tone has played comes on the same device, and it too is let go afterwards.
+    b.beep();
+    EXPECT_TRUE(eventually(5s, [&] { return tones_in(played(file), b.tone) == 1 && audio_threads() == 1; }));
+    b.beep();
+    EXPECT_TRUE(eventually(5s, [&] { return tones_in(played(file), b.tone) == 2; })) << "the second tone was not played";
+    EXPECT_TRUE(eventually(5s, [] { return audio_threads() == 0; })) << "the device stays open after the beeps";
+
+    b.close();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+
+}  // namespace
+}  // namespace mg
