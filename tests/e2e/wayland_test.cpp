@@ -278,8 +278,8 @@ TEST_F(Wayland, TheTitleScreenWithItsTitleBarTakesKeysAndClosesByItsCloseBox) {
 }
 
 // Started as on a Wayland desktop, where both WAYLAND_DISPLAY and an X display are set and
-// SDL alone would take X: the game goes to the compositor, and on an output at a scale of
-// 2 every one of its pixels is a sharp 2 × 2 square, as is its title bar.
+// SDL alone would take X, with an output at a scale of 2: the game goes to the compositor,
+// and every one of its pixels is a sharp 2 × 2 square, as is its title bar.
 TEST_F(Wayland, OnADesktopAtAScaleOfTwoTheGameTakesWaylandAndEveryPixelIsASharpSquare) {
     ASSERT_NO_FATAL_FAILURE(start_weston(2));
     start_game(game_exe(), {{"WAYLAND_DISPLAY", kSocket}, {"SDL_VIDEODRIVER", std::nullopt}});
@@ -301,15 +301,29 @@ TEST_F(Wayland, OnADesktopAtAScaleOfTwoTheGameTakesWaylandAndEveryPixelIsASharpS
     EXPECT_FALSE(game.ended()) << game.log();
 }
 
-// A WAYLAND_DISPLAY left over from another session, naming no compositor: the game falls
-// back on the X display.
-TEST_F(Wayland, WithNoCompositorBehindWaylandDisplayTheGameTakesX) {
-    const Window w = start_and_find(game_exe(), {{"WAYLAND_DISPLAY", std::string("no-compositor-here")},
-                                                 {"SDL_VIDEODRIVER", std::nullopt}},
-                                    5s);
-    ASSERT_NE(w, 0u);
-    EXPECT_TRUE(GameTest::title_shown(w));
-    expect_closes(w);
+// Where Wayland would bring no sharper picture, only the cost of drawing through OpenGL,
+// or is not there at all, the game takes the X display: a compositor whose output is not
+// scaled, and a WAYLAND_DISPLAY left over from another session, naming no compositor.
+TEST_F(Wayland, WithNoScaledOutputOrNoCompositorTheGameTakesX) {
+    const struct {
+        const char* what;
+        bool weston;
+        std::string socket;
+    } cases[] = {
+        {"an output at a scale of 1", true, kSocket},
+        {"no compositor", false, "no-compositor-here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.weston) {
+            ASSERT_NO_FATAL_FAILURE(start_weston(1));
+        }
+        const Window w = start_and_find(game_exe(), {{"WAYLAND_DISPLAY", c.socket}, {"SDL_VIDEODRIVER", std::nullopt}}, 5s);
+        ASSERT_NE(w, 0u);
+        EXPECT_TRUE(GameTest::title_shown(w));
+        expect_closes(w);
+        weston.stop();
+    }
 }
 
 }  // namespace

@@ -83,17 +83,46 @@ int whole_scale(double desktop, const SDL_Rect& usable) {
     return k;
 }
 
+// Whether some output of the display has more pixels than its desktop size: SDL lists
+// the output's own mode beside the scaled desktop mode then.
+bool scaled_output() {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(i, &desktop) != 0) continue;
+        for (int m = 0; m < SDL_GetNumDisplayModes(i); ++m) {
+            SDL_DisplayMode mode{};
+            if (SDL_GetDisplayMode(i, m, &mode) == 0 && mode.w > desktop.w) return true;
+        }
+    }
+    return false;
+}
+
+// On a Wayland session SDL takes XWayland. There a compositor that scales the desktop
+// scales the game's window up itself and blurs it, where on Wayland the game's pixels are
+// drawn at the output's scale, sharp (create_window); but on Wayland SDL draws the window
+// through OpenGL, which costs far more memory and, without a GPU, CPU than X11's shared
+// memory. So the game takes Wayland when WAYLAND_DISPLAY names a compositor that scales
+// an output, or when there is no X display to fall back on, and X11 otherwise. Returns
+// whether SDL's video runs on Wayland.
+bool on_scaled_wayland() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland == nullptr || *wayland == '\0') return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    const bool up = SDL_Init(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!up) return false;
+    const char* x = std::getenv("DISPLAY");
+    if (scaled_output() || x == nullptr || *x == '\0') return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
 }  // namespace
 
 bool open_display() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool explicit_driver = asked != nullptr && *asked != '\0';
-    // On a Wayland session SDL would take XWayland, where a compositor that scales the
-    // desktop scales the game's window too and blurs it; on Wayland itself the game's
-    // pixels are drawn at the desktop's scale, sharp (create_window). X11 remains the
-    // fallback, and SDL_VIDEODRIVER in the environment has the last word.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland != nullptr && *wayland != '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+    if (!explicit_driver && on_scaled_wayland()) return true;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "moguriko: no display to open the window on (%s)\n", SDL_GetError());
         return false;
