@@ -151,8 +151,15 @@ def start_xvfb():
                                  "-nolisten", "tcp"], pass_fds=[w], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         os.close(w)
-        ready, _, _ = select.select([r], [], [], 10)
-        started = bool(ready) and os.read(r, 64).decode().strip() == display
+        # Xvfb writes the number and the line end apart, and dies if the pipe is closed
+        # between the two: read the whole line before closing it.
+        said = b""
+        while not said.endswith(b"\n") and select.select([r], [], [], 10)[0]:
+            part = os.read(r, 64)
+            if not part:
+                break
+            said += part
+        started = said.decode().strip() == display
         os.close(r)
         deadline = time.monotonic() + 10
         while started and not takes_connection(display):
