@@ -38,28 +38,13 @@ import tempfile
 import time
 import zlib
 
+# The process figures and stopping a program, as scripts/perf.py takes them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+from perf import sched_cpu, stop, vm_hwm_kib  # noqa: E402
+
 FACE = (192, 192, 192)
 CLIENT_W, CLIENT_H = 656, 416
 OUTPUT_W, OUTPUT_H = 1400, 900  # weston's output in logical pixels
-
-
-def sched_cpu(pid):
-    total = 0
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except OSError:
-            pass
-    return total / 1e9
-
-
-def vm_hwm_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    return 0
 
 
 def xwd_shot(window, env):
@@ -189,12 +174,7 @@ class Desktop:
 
     def close(self):
         for p in (self.weston, self.xvfb):
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+            stop(p)
 
 
 def one_run(desktop, game, way, args, shot_path):
@@ -230,14 +210,9 @@ def one_run(desktop, game, way, args, shot_path):
         cpu = {k: 100 * (sched_cpu(pids[k]) - v) / dt for k, v in start.items()}
         return {"startup": startup, "colours": colours, "sharp": sharp, "size": f"{box[2] - box[0] + 1}x{box[3] - box[1] + 1}",
                 "game": cpu["game"], "weston": cpu["weston"], "xwayland": cpu.get("xwayland", 0.0),
-                "hwm": vm_hwm_mib(p.pid)}
+                "hwm": vm_hwm_kib(p.pid) / 1024}
     finally:
-        p.terminate()
-        try:
-            p.wait(5)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
+        stop(p)
 
 
 def main():

@@ -36,8 +36,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/moguriko.6.gz
 add_custom_target(game_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/moguriko.6.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/moguriko.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-# The icon in four sizes, drawn by tools/icon.cpp from the sprite sheets.
-set(MG_ICON_SIZES 32 64 128 256)
+# The icon, drawn by tools/icon.cpp from the sprite sheets in every size of MG_ICON_SIZES;
+# those the hicolor theme has folders for are installed (20 and 40 are Windows' sizes).
 set(MG_ICON_FILES)
 foreach(size ${MG_ICON_SIZES})
   list(APPEND MG_ICON_FILES ${CMAKE_BINARY_DIR}/icons/${size}.png)
@@ -48,7 +48,9 @@ add_custom_command(OUTPUT ${MG_ICON_FILES}
   DEPENDS icon ${MG_DATA_OUTPUTS}
   COMMENT "Drawing the desktop icon from the sprite sheets")
 add_custom_target(game_icons ALL DEPENDS ${MG_ICON_FILES})
-foreach(size ${MG_ICON_SIZES})
+set(MG_HICOLOR_SIZES ${MG_ICON_SIZES})
+list(REMOVE_ITEM MG_HICOLOR_SIZES 20 40)
+foreach(size ${MG_HICOLOR_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME moguriko.png)
 endforeach()

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into build-fuzz/ and runs each one for
+# Builds the libFuzzer targets (the data-file reader, the sheet loader, the replay reader)
+# with clang into build-fuzz/ and runs each one for
 # SECONDS (default 30) on one core, starting from the seed corpus in fuzz/corpus/.
 # New inputs found during the run go to build-fuzz/corpus/<target>/ (the repository's
 # corpus is left as it is); a crash leaves its input in build-fuzz/artifacts/ and makes
 # the script fail.
 #
-# Installs what is missing: the game's build dependencies, and clang,
-# libclang-rt-14-dev (libFuzzer and the sanitizer runtimes) and llvm (llvm-symbolizer,
-# for readable traces).
+# Installs what is missing (scripts/packages.sh: build and fuzz): the game's build
+# dependencies, and clang, libclang-rt-14-dev (libFuzzer and the sanitizer runtimes) and
+# llvm (llvm-symbolizer, for readable traces).
 #
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -18,18 +19,18 @@ seconds=${1:-30}
 root=$MG_ROOT
 build="$root/build-fuzz"
 
-mg_install "${MG_PACKAGES[@]}" clang libclang-rt-14-dev llvm
+mg_install build fuzz
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMG_FUZZ=ON -DMG_BUILD_TESTS=OFF -DMG_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_datafile fuzz_sheet
+# The preset fuzz: clang, the fuzz targets only.
+mg_configure fuzz >/dev/null
+mg_compile fuzz
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if command -v llvm-symbolizer >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer); fi
 
 status=0
-for target in datafile sheet; do
+for target in datafile sheet replay; do
   work="$build/corpus/$target"
   mkdir -p "$work" "$build/artifacts"
   echo "== fuzz_$target for ${seconds}s"

@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-mg_install "${MG_PACKAGES[@]}" xvfb xdotool valgrind python3
+mg_install build play perf
 mg_build
 build="$MG_ROOT/build"
 

@@ -4,6 +4,6 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-mg_install "${MG_PACKAGES[@]}"
+mg_install build play
 mg_build moguriko
 exec "$MG_ROOT/build/moguriko"

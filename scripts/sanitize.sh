@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole game (core, game, tools, tests) with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/ and runs the whole CTest suite there
-# (installing the game's build dependencies first if they are missing).
+# UndefinedBehaviorSanitizer into build-asan/ (the preset sanitize) and runs the whole CTest
+# suite there (installing what building and running the tests needs first, if it is missing).
 # Extra arguments go to ctest (for example -L unit).
 #
 #   scripts/sanitize.sh [ctest arguments]
@@ -12,12 +12,11 @@ set -euo pipefail
 root=$MG_ROOT
 build="$root/build-asan"
 
-mg_install "${MG_PACKAGES[@]}"
+mg_install build play test
 
-# -O1 with line tables only: traces stay readable and the build stays quick.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DMG_SANITIZE=ON -DMG_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j2
+# The preset sanitize: -O1 with line tables only, no benchmarks.
+mg_configure sanitize >/dev/null
+mg_compile sanitize
 
 # Any finding stops the program with a trace; leaks are findings too.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
@@ -29,6 +28,6 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_s
 # the game's own leaks are looked for in the unit tests and the soak run, which drive the
 # same code without a display.
 status=0
-ctest --test-dir "$build" --output-on-failure -j2 -LE e2e "$@" || status=$?
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir "$build" --output-on-failure -j2 -L e2e "$@" || status=$?
+ctest --test-dir "$build" --output-on-failure -j "$MG_JOBS" -LE e2e "$@" || status=$?
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir "$build" --output-on-failure -j "$MG_JOBS" -L e2e "$@" || status=$?
 exit $status

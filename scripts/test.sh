@@ -11,13 +11,9 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-# The end-to-end tests run the game on a virtual X display through Xlib and XTest (with
-# openbox as the window manager for full screen), on Wayland through weston nested in that
-# display, and check the installed tree's menu entry, metainfo and manual page; the font
-# tests load two more Japanese faces and one Latin one; fuzzing needs clang and its
-# libFuzzer runtime.
-mg_install "${MG_PACKAGES[@]}" xvfb libx11-dev libxtst-dev openbox weston desktop-file-utils appstream man-db \
-  fonts-vlgothic fonts-dejavu-core clang libclang-rt-14-dev llvm
+# What building, playing and testing on Linux and fuzzing need (scripts/packages.sh); the
+# browser's and Windows' scripts install their own.
+mg_install build play test fuzz
 mg_build
 # A test that hangs fails after two minutes unless it sets a timeout of its own.
 if [ $# -gt 0 ]; then
@@ -25,7 +21,7 @@ if [ $# -gt 0 ]; then
 fi
 
 status=0
-ctest --test-dir "$MG_ROOT/build" --output-on-failure --timeout 120 -j2 || status=1
+ctest --test-dir "$MG_ROOT/build" --output-on-failure --timeout 120 -j "$MG_JOBS" || status=1
 # The browser build (scripts/web.sh) and its end-to-end tests in Chromium, which compare
 # with build/'s render.
 . "$MG_ROOT/scripts/web.sh"

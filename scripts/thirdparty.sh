@@ -6,20 +6,24 @@
 #
 # Sourced by the scripts of those builds (call mg_thirdparty TARGET), or run on its own:
 #   scripts/thirdparty.sh wasm|mingw [--test-tools]
-# which prints the variables as export lines.
+# which prints the variables as export lines; --test-tools also installs what the tests need
+# and builds the libraries that only the tests link.
 
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 MG_MINGW_TOOLCHAIN=$MG_ROOT/cmake/toolchains/mingw-w64-x86_64.cmake
 MG_THIRDPARTY_DIR=${MG_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/moguriko}/thirdparty
 
-# mg_thirdparty_libraries TARGET: the libraries of a target, in build order, each as
+# mg_thirdparty_libraries TARGET [--tests]: the libraries of a target, in build order, each as
 # NAME:SOURCE-PACKAGE:BINARY-PACKAGE; NAME is the library's CMake package name, and the source
-# version fetched is that of the installed binary package.
+# version fetched is that of the installed binary package. With --tests, also those that only
+# the tests link (GoogleTest for mingw).
 mg_thirdparty_libraries() {
   case $1 in
     wasm) echo freetype:freetype:libfreetype-dev ;;
-    mingw) echo freetype:freetype:libfreetype-dev SDL2:libsdl2:libsdl2-dev GTest:googletest:libgtest-dev ;;
+    mingw)
+      echo freetype:freetype:libfreetype-dev SDL2:libsdl2:libsdl2-dev
+      [ "${2:-}" != --tests ] || echo GTest:googletest:libgtest-dev ;;
     *) echo "moguriko: unknown target '$1' (wasm or mingw)" >&2; return 1 ;;
   esac
 }
@@ -28,42 +32,39 @@ mg_thirdparty_libraries() {
 # wasm: EMSDK_PYTHON and NODE_PATH (Debian's emcc needs both); mingw: MG_MINGW_TOOLCHAIN, the
 # CMake toolchain file.
 mg_toolchain() {
-  local common=(cmake ninja-build dpkg-dev)
   case $1 in
     wasm)
-      mg_install "${common[@]}" emscripten libfreetype-dev
+      mg_install wasm
       export EMSDK_PYTHON=/usr/bin/python3
       case ":${NODE_PATH:-}:" in
         *:/usr/share/nodejs:*) ;;
         *) export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} ;;
       esac ;;
     mingw)
-      mg_install "${common[@]}" g++-mingw-w64-x86-64 mingw-w64-tools libfreetype-dev libsdl2-dev libgtest-dev
+      mg_install mingw
       export MG_MINGW_TOOLCHAIN ;;
     *) mg_thirdparty_libraries "$1" ;;
   esac
 }
 
 # mg_test_tools TARGET: installs what running the TARGET build's tests needs: Chromium and
-# Node with npm for wasm, Wine in a virtual X server for mingw.
+# Node with npm for wasm, Wine in a virtual X server for mingw (packages.sh's web-test and
+# windows-test).
 mg_test_tools() {
   case $1 in
-    wasm)
-      mg_install chromium
-      # NodeSource's nodejs carries its own npm; Debian's npm would replace that nodejs.
-      command -v node >/dev/null || mg_install nodejs
-      command -v npm >/dev/null || mg_install npm ;;
-    mingw) mg_install wine wine64 xvfb xauth xdotool ;;
+    wasm) mg_install web-test ;;
+    mingw) mg_install windows-test ;;
     *) mg_thirdparty_libraries "$1" ;;
   esac
 }
 
-# mg_thirdparty TARGET: builds the libraries of TARGET, or finds them in the cache, and exports
-# MG_<TARGET>_<NAME>_PREFIX for each (MG_WASM_FREETYPE_PREFIX, MG_MINGW_SDL2_PREFIX, ...) and
-# MG_<TARGET>_PREFIX, all of them as a CMake list. Call it under set -e.
+# mg_thirdparty TARGET [--tests]: builds the libraries of TARGET (with --tests, also those only
+# the tests link), or finds them in the cache, and exports MG_<TARGET>_<NAME>_PREFIX for each
+# (MG_WASM_FREETYPE_PREFIX, MG_MINGW_SDL2_PREFIX, ...) and MG_<TARGET>_PREFIX, all of them as a
+# CMake list. Call it under set -e.
 mg_thirdparty() {
   local target=$1 libs lib name prefix all=()
-  libs=$(mg_thirdparty_libraries "$target")
+  libs=$(mg_thirdparty_libraries "$target" "${2:-}")
   mg_toolchain "$target" >&2
   for lib in $libs; do
     IFS=: read -r name _ _ <<<"$lib"
@@ -73,6 +74,29 @@ mg_thirdparty() {
     all+=("$prefix")
   done
   export "MG_${target^^}_PREFIX=$(IFS=';'; echo "${all[*]}")"
+}
+
+# mg_thirdparty_stale BUILD-DIR TARGET: whether the CMake cache in BUILD-DIR names another build
+# (an older version or recipe) of one of the libraries that mg_thirdparty TARGET exported: the
+# cache keeps what find_package found, so such a directory needs a fresh configure.
+mg_thirdparty_stale() {
+  local cache=$1/CMakeCache.txt target=$2 lib name var stem line rest
+  [ -f "$cache" ] || return 1
+  for lib in $(mg_thirdparty_libraries "$target" --tests); do
+    IFS=: read -r name _ _ <<<"$lib"
+    var=MG_${target^^}_${name^^}_PREFIX
+    [ -n "${!var:-}" ] || continue
+    # Each path in the cache that starts like this library's prefixes, up to its next / or ;.
+    stem=$MG_THIRDPARTY_DIR/$target/$name-
+    while IFS= read -r line; do
+      while [[ $line == *"$stem"* ]]; do
+        rest=${line#*"$stem"}
+        [ "$stem${rest%%[/;]*}" = "${!var}" ] || return 0
+        line=$rest
+      done
+    done < <(grep -F "$stem" "$cache")
+  done
+  return 1
 }
 
 # mg_thirdparty_print TARGET: the variables mg_thirdparty exported, as export lines.
@@ -236,7 +260,7 @@ mg_thirdparty_cmake() {
   "${configure[@]}" -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 &&
-    cmake --build "$build" -j "${MG_JOBS:-2}" >>"$build.log" 2>&1 &&
+    cmake --build "$build" -j "$MG_JOBS" >>"$build.log" 2>&1 &&
     DESTDIR=$stage cmake --install "$build" >>"$build.log" 2>&1 || {
       tail -n 40 "$build.log" >&2
       return 1
@@ -302,7 +326,11 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     echo "usage: $0 wasm|mingw [--test-tools]" >&2
     exit 2
   fi
-  [ $# -eq 1 ] || mg_test_tools "$1" >&2
-  mg_thirdparty "$1"
+  tests=()
+  if [ $# -eq 2 ]; then
+    mg_test_tools "$1" >&2
+    tests=(--tests)
+  fi
+  mg_thirdparty "$1" "${tests[@]}"
   mg_thirdparty_print "$1"
 fi

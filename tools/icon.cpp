@@ -1,23 +1,31 @@
 // icon: draws the game's desktop icon from its own sprite sheets and writes it as PNG
-// files with a transparent background, one per size, for the hicolor icon theme.
+// files with a transparent background, one per size, for the hicolor icon theme and the
+// Windows program's icon.
 //
 //   icon [--data DIR] OUTDIR
 //
-// 32 x 32 is the cook facing the player; from 64 x 64 up, the cook stands behind the
-// green counter with a hamburger on it, drawn at 64 x 64 and enlarged by whole factors so
-// that the pixels stay crisp. Writes OUTDIR/<size>.png for 32, 64, 128 and 256.
+// Every size keeps the sprites' own pixels, one to one or enlarged by a whole factor, so
+// that none is blurred:
+//   16, 20, 24   the cook's head and shoulders, cut from his pose at the sprite's size: at
+//                the sizes of a title bar and a taskbar, a face reads where a whole figure
+//                would be a few pixels wide;
+//   40, 48       the 20 and the 24 enlarged twice;
+//   32           the cook facing the player, whole;
+//   64 and up    the cook behind the green counter with a hamburger on it, drawn at 64 and
+//                enlarged twice and four times.
+// Writes OUTDIR/<size>.png for 16, 20, 24, 32, 40, 48, 64, 128 and 256.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "platform/sdl/native.h"
-#include "screen/cells.h"
+#include "base/codes.h"
+#include "platform/native/native.h"
+#include "screen/dish.h"
 #include "screen/palette.h"
 #include "screen/png.h"
 #include "screen/sheet.h"
-#include "shell/codes.h"
 #include "shell/datafile.h"
 
 namespace {
@@ -50,13 +58,25 @@ void draw_cell(Picture& p, int dx, int dy, const Sheet& s, int sx, int sy) {
             if (const Color c = s.at(sx + x, sy + y); c != kBlack) p.set(dx + x, dy + y, c);
 }
 
-// A dish part drawn as on the counter: black in its mask where the shape is.
-void draw_part(Picture& p, int dx, int dy, const Sheet& s, int part) {
-    const CellPos picture = part_cell(part), mask = part_mask_cell(part);
-    const int oy = (part == 17 || part == 18) ? 16 : 0;
+// A dish part drawn as on the counter, its picture where its mask is black; what the mask
+// leaves white stays see-through.
+void draw_part(Picture& p, int dx, int dy, const Sheet& s, const DishPart& d) {
     for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < kCell; ++x)
-            if (s.at(mask.x + x, mask.y + y) == kBlack) p.set(dx + x, dy + oy + y, s.at(picture.x + x, picture.y + y));
+            if (s.at(d.mask.x + x, d.mask.y + y) == kBlack)
+                p.set(dx + x, dy + d.dy + y, s.at(d.picture.x + x, d.picture.y + y));
+}
+
+// The size x size square of p whose top left corner is (x0, y0).
+Picture cut(const Picture& p, int x0, int y0, int size) {
+    Picture out(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const size_t from = size_t(y0 + y) * size_t(p.w) + size_t(x0 + x), to = size_t(y) * size_t(size) + size_t(x);
+            out.px[to] = p.px[from];
+            out.alpha[to] = p.alpha[from];
+        }
+    return out;
 }
 
 Picture enlarge(const Picture& p, int k) {
@@ -100,10 +120,17 @@ int main(int argc, char** argv) {
         scene.box(0, 30, 63, 43, kCounterTop);
         scene.box(0, 44, 63, 49, kCounterFront);
         scene.box(4, 50, 59, 53, kLightBlue);
-        for_each_part(data.menu[0].parts, [&](uint8_t part) { draw_part(scene, 31, 2, food, part); });
+        for_each_dish_part(data.menu[0].parts, [&](const DishPart& d) { draw_part(scene, 31, 2, food, d); });
 
-        bool ok = small.write(out + "/32.png");
-        for (int k : {1, 2, 4}) ok = enlarge(scene, k).write(out + "/" + std::to_string(64 * k) + ".png") && ok;
+        // Head and shoulders: his head is 16 pixels wide at its widest (x 8 to 23) and 12 high
+        // under the cap's top (y 1 to 12); the larger cuts take in more of his shirt, down to
+        // his hands at 24.
+        const Picture head16 = cut(small, 8, 1, 16), head20 = cut(small, 6, 1, 20), head24 = cut(small, 4, 0, 24);
+
+        auto write = [&](const Picture& p) { return p.write(out + "/" + std::to_string(p.w) + ".png"); };
+        bool ok = true;
+        for (const Picture& p : {head16, head20, head24, small, enlarge(head20, 2), enlarge(head24, 2)}) ok = write(p) && ok;
+        for (int k : {1, 2, 4}) ok = write(enlarge(scene, k)) && ok;
         if (!ok) {
             std::fprintf(stderr, "icon: cannot write into %s\n", out.c_str());
             return 1;

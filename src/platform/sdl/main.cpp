@@ -5,30 +5,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <string>
 
+#include "base/startup_error.h"
 #include "driver/driver.h"
+#include "platform/native/native.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/dialogs.h"
 #include "platform/sdl/gamepad.h"
-#include "platform/sdl/native.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/vkey.h"
-#include "shell/datafile.h"
 #include "shell/form1.h"
-#include "shell/startup_error.h"
+#include "shell/startup_failure.h"
 
 namespace mg {
 namespace {
-
-constexpr char kFailureCaption[] = "moguriko";
 
 struct Frontend {
     Video video;
     WindowKeys window_keys;
     Pads pads;
+    uint64_t pads_looked_at = 0;  // the last look for a controller plugged in (ms ticks)
     Beeper beeper;
 };
 
@@ -47,10 +45,12 @@ void shut_down(Frontend& p) {
     std::exit(status);
 }
 
-// A start-up failure that ends the program before the window is shown.
-[[noreturn]] void fail_start(Frontend& p, const std::string& message) {
-    std::fprintf(stderr, "moguriko: %s\n", message.c_str());
-    message_box(nullptr, "The game cannot start.\n\n" + message, kFailureCaption, true);
+// A start-up failure, which ends the program before the window is shown: its line on the
+// standard error and its box (where no box can be shown, its text goes there too).
+[[noreturn]] void fail_start(Frontend& p, const StartupError& e) {
+    const FailureNotice notice = failure_notice(e);
+    std::fprintf(stderr, "%s\n", notice.log_line.c_str());
+    message_box(nullptr, utf8(notice.text), utf8(notice.caption), notice.critical);
     end_program(p, 1);
 }
 
@@ -105,7 +105,7 @@ int wait_ms(uint64_t now, uint64_t next) {
 [[noreturn]] void run(Frontend& p, Driver& driver) {
     for (;;) {
         const uint64_t now = SDL_GetTicks64();
-        const uint64_t look = look_for_pads(p.pads, now);
+        const uint64_t look = look_for_pads(p.pads, p.pads_looked_at, now);
         if (driver.fire_due(now) != Fired::None) present(p.video, driver.form);
         SDL_Event ev;
         if (!SDL_WaitEventTimeout(&ev, wait_ms(now, std::min(driver.next_due(now), look)))) continue;
@@ -120,34 +120,28 @@ int wait_ms(uint64_t now, uint64_t next) {
 int main(int, char**) {
     using namespace mg;
     ensure_utf8_locale();
-    if (!open_display()) return 1;
+    Frontend p;
+    std::string error;
+    if (!open_display(error)) fail_start(p, StartupError(StartupError::NoWindow, "", error));
 
     // Game controllers are a comfort: without them the keyboard plays as well.
     if (!open_pads())
         std::fprintf(stderr, "moguriko: no game controllers (%s)\n", SDL_GetError());
 
-    Frontend p;
     auto form = std::make_unique<Form1>();
     Driver driver(*form);
     connect_host(p, *form);
 
-    std::string error;
-    if (!create_window(p.video, error)) fail_start(p, error);
+    if (!create_window(p.video, error)) fail_start(p, StartupError(StartupError::NoWindow, "", error));
     SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
     std::string dir;
-    if (!program_dir(dir)) fail_start(p, std::string("cannot find the game's own directory: ") + SDL_GetError());
+    if (!program_dir(dir))
+        fail_start(p, StartupError(StartupError::NoProgramDir, "", "cannot find the game's own directory"));
 
     try {
         form->Form_Load(dir, native_platform());
     } catch (const StartupError& e) {
-        if (e.kind == StartupError::WrongDataFile) {
-            std::fprintf(stderr, "moguriko: %s\n", e.what());
-            message_box(nullptr, utf8(kWrongDataText), utf8(kWrongDataCaption), true);
-            end_program(p, 1);
-        }
-        fail_start(p, e.what());
-    } catch (const std::exception& e) {
-        fail_start(p, e.what());
+        fail_start(p, e);
     }
 
     show_window(p.video, *form);

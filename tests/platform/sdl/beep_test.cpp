@@ -72,10 +72,13 @@ TEST(Beeper, PlaysTheToneWholeAndLetsTheDeviceGoOnceQuiet) {
     b.open();
     ASSERT_TRUE(b.player.joinable()) << SDL_GetError();
     EXPECT_EQ(audio_threads(), 0) << "a device is open before the first beep";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL audio is up before the first beep";
 
     b.beep();
     EXPECT_TRUE(eventually(5s, [&] { return tones_in(played(file), b.tone) == 1; })) << "the tone was not played";
     EXPECT_TRUE(eventually(5s, [] { return audio_threads() == 0; })) << "the device stays open after the beep";
+    EXPECT_TRUE(eventually(5s, [] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
+        << "SDL audio stays up after the beep (a driver's own thread may keep waking)";
 
     // The next beep opens a device again (the disk driver starts its file anew); another
     // once that tone has played comes on the same device, and it too is let go afterwards.
@@ -83,10 +86,10 @@ TEST(Beeper, PlaysTheToneWholeAndLetsTheDeviceGoOnceQuiet) {
     EXPECT_TRUE(eventually(5s, [&] { return tones_in(played(file), b.tone) == 1 && audio_threads() == 1; }));
     b.beep();
     EXPECT_TRUE(eventually(5s, [&] { return tones_in(played(file), b.tone) == 2; })) << "the second tone was not played";
-    EXPECT_TRUE(eventually(5s, [] { return audio_threads() == 0; })) << "the device stays open after the beeps";
+    EXPECT_TRUE(eventually(5s, [] { return audio_threads() == 0 && SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
+        << "the device or SDL audio stays open after the beeps";
 
     b.close();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     std::error_code ec;

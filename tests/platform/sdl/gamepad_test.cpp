@@ -1,5 +1,6 @@
-// Game controllers: which keys their buttons and left stick give, and the whole way from
-// SDL's events to the game, driven by SDL's own virtual joysticks.
+// Game controllers through SDL: which keys its buttons and axes give, and the whole way
+// from SDL's events to the game, driven by SDL's own virtual joysticks. The stick's rule
+// itself is tested in tests/driver/pad_test.cpp.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -16,10 +17,10 @@ TEST(Gamepad, ButtonsGiveSpaceEscAndTheArrows) {
         SDL_GameControllerButton button;
         int16_t key;
     } cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, kKeySpace},          {SDL_CONTROLLER_BUTTON_START, kKeySpace},
-        {SDL_CONTROLLER_BUTTON_BACK, kKeyEsc},         {SDL_CONTROLLER_BUTTON_DPAD_UP, kKeyUp},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kKeyDown},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kKeyLeft},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kKeyRight}, {SDL_CONTROLLER_BUTTON_B, 0},
+        {SDL_CONTROLLER_BUTTON_A, kVkSpace},          {SDL_CONTROLLER_BUTTON_START, kVkSpace},
+        {SDL_CONTROLLER_BUTTON_BACK, kVkEscape},         {SDL_CONTROLLER_BUTTON_DPAD_UP, kVkUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kVkDown},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kVkLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kVkRight}, {SDL_CONTROLLER_BUTTON_B, 0},
         {SDL_CONTROLLER_BUTTON_X, 0},                  {SDL_CONTROLLER_BUTTON_Y, 0},
         {SDL_CONTROLLER_BUTTON_GUIDE, 0},              {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0},
         {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0},          {SDL_CONTROLLER_BUTTON_MISC1, 0},
@@ -27,47 +28,21 @@ TEST(Gamepad, ButtonsGiveSpaceEscAndTheArrows) {
     for (const auto& c : cases) EXPECT_EQ(pad_button_key(uint8_t(c.button)), c.key) << "button " << int(c.button);
 }
 
-TEST(Gamepad, TheStickPressesOncePerPushAndRestsQuietlyNearTheEdge) {
+TEST(Gamepad, OnlyTheLeftStickWalks) {
     const struct {
         uint8_t axis;
         int16_t value;
         int16_t key;
     } moves[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, 3000, 0},        // inside the dead zone
-        {SDL_CONTROLLER_AXIS_LEFTX, 15999, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kKeyRight},  // pushed
-        {SDL_CONTROLLER_AXIS_LEFTX, 32767, 0},       // further: the same push
-        {SDL_CONTROLLER_AXIS_LEFTX, 14000, 0},       // resting near the edge, wobbling
-        {SDL_CONTROLLER_AXIS_LEFTX, 17000, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, 8000, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, 16500, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, 7999, 0},        // let go
-        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kKeyRight},  // a second push
-        {SDL_CONTROLLER_AXIS_LEFTX, -20000, kKeyLeft},  // flicked across
-        {SDL_CONTROLLER_AXIS_LEFTX, -9000, 0},
-        {SDL_CONTROLLER_AXIS_LEFTY, -16000, kKeyUp},    // the other axis on its own: a diagonal
-        {SDL_CONTROLLER_AXIS_LEFTY, 0, 0},
-        {SDL_CONTROLLER_AXIS_LEFTY, 32767, kKeyDown},
-        {SDL_CONTROLLER_AXIS_LEFTX, 0, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, -16000, kKeyLeft},
-        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0},      // the right stick and the triggers do nothing
-        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, 20000, kVkRight},    {SDL_CONTROLLER_AXIS_LEFTY, 20000, kVkDown},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0},           {SDL_CONTROLLER_AXIS_RIGHTY, -32768, 0},
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0},      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, -20000, kVkLeft},    {SDL_CONTROLLER_AXIS_LEFTY, -20000, kVkUp},
     };
     Pads pads;
     pad_added(pads, 7);
     for (size_t i = 0; i < std::size(moves); ++i)
         EXPECT_EQ(pad_axis(pads, 7, moves[i].axis, moves[i].value), moves[i].key) << "move " << i;
-
-    // Pulled out with the stick pushed right, plugged in again: nothing is held, the
-    // next push is a press of its own.
-    pad_added(pads, 8);
-    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kKeyRight);
-    pad_removed(pads, 8);
-    pad_added(pads, 8);
-    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kKeyRight);
-    pad_removed(pads, 8);
-    pad_removed(pads, 7);
-    EXPECT_TRUE(pads.pads.empty());
 }
 
 // SDL's virtual joysticks, shaped like a game controller, in SDL's own event queue.
@@ -141,21 +116,21 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     // A on the title opens the shop.
     game->f->title_prepare();
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, 1);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeySpace});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkSpace});
     EXPECT_EQ(game->f->st.phase, kPhaseOpen);
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, 0);
     EXPECT_TRUE(pump().empty()) << "a release is no key";
 
     // The d-pad and the stick walk; a stick resting near the edge presses once.
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyLeft});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkLeft});
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
     std::vector<int16_t> stick;
     for (int16_t v : {int16_t(20000), int16_t(15000), int16_t(18000), int16_t(12000), int16_t(19000)}) {
         SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTY, v);
         for (int16_t k : pump()) stick.push_back(k);
     }
-    EXPECT_EQ(stick, std::vector<int16_t>{kKeyDown});
+    EXPECT_EQ(stick, std::vector<int16_t>{kVkDown});
 
     // A second controller plugged in during play works beside the first; Back is Esc.
     SDL_Joystick* second = plug_in();
@@ -165,7 +140,7 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_START, 1);
     std::vector<int16_t> both = pump();
     std::sort(both.begin(), both.end());
-    EXPECT_EQ(both, (std::vector<int16_t>{kKeyEsc, kKeySpace}));
+    EXPECT_EQ(both, (std::vector<int16_t>{kVkEscape, kVkSpace}));
     SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_BACK, 0);
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_START, 0);
     pump();
@@ -173,14 +148,14 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     // The first pulled out with its stick pushed: nothing stays held, and a controller
     // plugged in after it starts at rest.
     SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyRight});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkRight});
     pull_out(first);
     EXPECT_TRUE(pump().empty());
     ASSERT_EQ(pads.pads.size(), 1u) << "the controller pulled out is still there";
     SDL_Joystick* third = plug_in();
     EXPECT_TRUE(pump().empty()) << "the new controller gave a key on its own";
     SDL_JoystickSetVirtualAxis(third, SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyRight});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkRight});
     pull_out(second);
     pull_out(third);
     pump();
@@ -192,24 +167,25 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     EXPECT_TRUE(pump().empty());
     ASSERT_EQ(pads.pads.size(), 1u) << "the controller plugged in later was not opened";
     SDL_JoystickSetVirtualButton(later, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyUp});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkUp});
 }
 
 // The game opens the controllers with none plugged in; the first one comes later.
 TEST_F(VirtualPads, AControllerPluggedInWhenNoneWasIsFoundAndPlays) {
     ASSERT_TRUE(open_pads()) << SDL_GetError();
     Pads none;
-    EXPECT_EQ(look_for_pads(none, 5000), 5000 + kPadWakeMs) << "the loop must wake to look for controllers";
-    EXPECT_EQ(look_for_pads(none, 5000 + kPadLookMs - 1), 5000 + kPadWakeMs) << "looked again too soon";
+    uint64_t looked_at = 0;
+    EXPECT_EQ(look_for_pads(none, looked_at, 5000), 5000 + kPadWakeMs) << "the loop must wake to look for controllers";
+    EXPECT_EQ(look_for_pads(none, looked_at, 5000 + kPadLookMs - 1), 5000 + kPadWakeMs) << "looked again too soon";
     EXPECT_TRUE(pump().empty());
 
     SDL_Joystick* pad = plug_in();
     EXPECT_TRUE(pump().empty());
     ASSERT_EQ(pads.pads.size(), 1u) << "the controller was not opened";
-    EXPECT_EQ(look_for_pads(pads, 9000), UINT64_MAX) << "SDL looks for itself while a controller is open";
+    EXPECT_EQ(look_for_pads(pads, looked_at, 9000), UINT64_MAX) << "SDL looks for itself while a controller is open";
     game->f->title_prepare();
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeySpace});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkSpace});
     EXPECT_EQ(game->f->st.phase, kPhaseOpen);
 }
 
