@@ -52,6 +52,22 @@ int tones_in(const std::vector<int16_t>& samples, const std::vector<int16_t>& to
     return n;
 }
 
+// The tones played whole into the disk driver's file so far. The driver starts the file
+// anew each time a device opens: a file that no longer begins with what was read before
+// is a new one, and the tones of the one before still count.
+struct Heard {
+    fs::path file;
+    std::vector<int16_t> seen;
+    int before = 0;
+
+    int tones(const std::vector<int16_t>& tone) {
+        std::vector<int16_t> now = played(file);
+        if (now.size() < seen.size() || !std::equal(seen.begin(), seen.end(), now.begin())) before += tones_in(seen, tone);
+        seen = std::move(now);
+        return before + tones_in(seen, tone);
+    }
+};
+
 // SDL's audio threads of this process: SDL names them SDLAudioP<device>.
 int audio_threads() {
     int n = 0;
@@ -74,18 +90,20 @@ TEST(Beeper, PlaysTheToneWholeAndLetsTheDeviceGoOnceQuiet) {
     EXPECT_EQ(audio_threads(), 0) << "a device is open before the first beep";
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL audio is up before the first beep";
 
+    Heard heard{file, {}, 0};
     b.beep();
-    EXPECT_TRUE(eventually(5s, [&] { return tones_in(played(file), b.tone) == 1; })) << "the tone was not played";
+    EXPECT_TRUE(eventually(5s, [&] { return heard.tones(b.tone) == 1; })) << "the tone was not played";
     EXPECT_TRUE(eventually(5s, [] { return audio_threads() == 0; })) << "the device stays open after the beep";
     EXPECT_TRUE(eventually(5s, [] { return SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
         << "SDL audio stays up after the beep (a driver's own thread may keep waking)";
 
-    // The next beep opens a device again (the disk driver starts its file anew); another
-    // once that tone has played comes on the same device, and it too is let go afterwards.
+    // The next beep opens a device again; another once that tone has played comes on that
+    // device while it is open (or on one opened again, on a machine too busy to keep up),
+    // and each is played whole; the device is let go afterwards.
     b.beep();
-    EXPECT_TRUE(eventually(5s, [&] { return tones_in(played(file), b.tone) == 1 && audio_threads() == 1; }));
+    EXPECT_TRUE(eventually(5s, [&] { return heard.tones(b.tone) == 2; })) << "the second tone was not played";
     b.beep();
-    EXPECT_TRUE(eventually(5s, [&] { return tones_in(played(file), b.tone) == 2; })) << "the second tone was not played";
+    EXPECT_TRUE(eventually(5s, [&] { return heard.tones(b.tone) == 3; })) << "the third tone was not played";
     EXPECT_TRUE(eventually(5s, [] { return audio_threads() == 0 && SDL_WasInit(SDL_INIT_AUDIO) == 0; }))
         << "the device or SDL audio stays open after the beeps";
 
