@@ -138,6 +138,10 @@ test('a day kept on the desktop plays in the browser to the desktop\'s results s
   assert.equal(await page.locator('#days-list li').count(), 0);
   await page.click('#watch-stop');
   await page.waitForFunction(() => !document.body.dataset.watching && mgTest.state().phase === 0);
+  // Space goes to the fresh game, not to the button just clicked.
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => mgTest.state().phase === 1);
+  assert.equal(await page.isVisible('#watch'), false);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
