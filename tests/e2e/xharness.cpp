@@ -259,6 +259,8 @@ std::map<std::string, std::optional<std::string>> XServer::game_env(const std::s
         // The message boxes draw their text with core fonts through the locale.
         {"LC_ALL", std::string("C.UTF-8")},
         {"XDG_RUNTIME_DIR", runtime_dir},
+        // Days the game keeps go to the test's own folder, never the user's.
+        {"XDG_DATA_HOME", runtime_dir + "/data"},
         {"WAYLAND_DISPLAY", std::nullopt},
         // The scale factor comes from the X server alone in these tests.
         {"GDK_SCALE", std::nullopt},

@@ -86,7 +86,8 @@ public:
     // Sets an X resource (as xrdb would), e.g. "Xft.dpi" to "192".
     void set_resource(const std::string& name, const std::string& value);
 
-    // The environment a game started on this server gets.
+    // The environment a game started on this server gets; the days it keeps go to
+    // `runtime_dir`/data.
     std::map<std::string, std::optional<std::string>> game_env(const std::string& runtime_dir) const;
 
     // Every viewable window (at any depth) whose name is exactly `name`.
