@@ -131,9 +131,10 @@ FailureNotice failure_notice(const StartupError& e, System system) {
         return n;
     }
     const Said what = problem(e.kind), todo = advice(e.kind, system);
-    // No kept day is no fault: a plain box with the game's name.
+    // No kept day is no fault: a plain box named for what was asked, the desktop entry's
+    // action to watch the best day.
     n.critical = e.kind != StartupError::NoKeptDay;
-    n.caption = n.critical ? U"エラー / Error" : U"モグリコ";
+    n.caption = n.critical ? U"エラー / Error" : U"いちばん良かった日 / The Best Day";
     n.text = std::u32string(what.ja) + U"\n" + what.en + U"\n\n";
     if (!e.file.empty()) n.text += u32(e.file) + U"\n\n";
     n.text += std::u32string(todo.ja) + U"\n" + todo.en + U"\n";

@@ -56,23 +56,12 @@ int not_kept_lines(const std::string& log) {
     return n;
 }
 
-// Where two pictures of the client area differ: "" when they are the same, pixel for pixel.
-std::string difference(const Shot& live, const Shot& watched) {
-    if (live.w != watched.w || live.h != watched.h)
-        return "sizes " + std::to_string(live.w) + " x " + std::to_string(live.h) + " and " + std::to_string(watched.w) +
-               " x " + std::to_string(watched.h);
-    int n = 0;
-    std::string first;
-    for (int y = 0; y < live.h; ++y)
-        for (int x = 0; x < live.w; ++x)
-            if (live.at(x, y) != watched.at(x, y) && n++ == 0)
-                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + rgb_text(live.at(x, y)) + " / " +
-                        rgb_text(watched.at(x, y));
-    return n == 0 ? "" : std::to_string(n) + " pixels differ, the first at " + first;
-}
-
 class Days : public GameTest {
 protected:
+    // Room for three windows side by side: a window another one covers shows nothing to a
+    // screenshot.
+    void SetUp() override { start_server("2048x768x24"); }
+
     // A game of the test's own beside the fixture's, with the environment given.
     struct Game {
         Process p;
@@ -94,6 +83,7 @@ protected:
             return g.w != 0 || g.p.ended();
         })) << "no window for " << log;
         ASSERT_NE(g.w, 0u) << log << " ended: " << g.p.log();
+        x->move(g.w, 680 * placed_++, 0);
     }
 
     // The shops of all the games opened together, early in one second of the clock, so that
@@ -144,6 +134,8 @@ protected:
         out = p.log();
         return *p.status;
     }
+
+    int placed_ = 0;  // the games started by start(), each placed right of the last
 };
 
 // A day played with real keys beside another game's day, in the same days folder, both
@@ -385,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AnotherSheet", "mg-syokuzai.bmp xxh3-128 0", "mg-syokuzai.bmp xxh3-128 f", "エラー / Error",
                 "リプレイを再生できません。この日は、別のデータファイルか絵のファイルで遊ばれました。",
                 "another sprite sheet mg-syokuzai.bmp"},
-        Refused{"NoDayKept", nullptr, nullptr, "モグリコ", "まだ記録された日がありません。", "no day has been kept in "}),
+        Refused{"NoDayKept", nullptr, nullptr, "いちばん良かった日 / The Best Day", "まだ記録された日がありません。", "no day has been kept in "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

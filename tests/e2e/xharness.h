@@ -38,6 +38,10 @@ struct Shot {
     bool save_png(const std::string& path) const;
 };
 
+// Where two pictures differ: "" when they are the same, pixel for pixel; otherwise how many
+// pixels differ and the first of them.
+std::string difference(const Shot& a, const Shot& b);
+
 // Whether an X server can be started here at all (Xvfb on PATH).
 bool xvfb_available();
 

@@ -113,7 +113,7 @@ TEST(StartupFailure, AReplayThatCannotBePlayedSaysWhyInTheSameBox) {
         EXPECT_NE(n.text.find(c.advice), std::u32string::npos);
         EXPECT_EQ(n.text.substr(n.text.size() - u32(detail).size()), u32(detail));
         EXPECT_EQ(n.critical, c.critical);
-        EXPECT_EQ(n.caption, c.critical ? U"エラー / Error" : U"モグリコ");
+        EXPECT_EQ(n.caption, c.critical ? U"エラー / Error" : U"いちばん良かった日 / The Best Day");
         EXPECT_EQ(n.log_line, "moguriko: " + detail);
     }
 }
