@@ -212,8 +212,15 @@ protected:
     Shot watch(const std::function<void()>& start, const std::string& what) {
         start();
         const Window w = x->wait_window(kReplayName, 30s);
-        EXPECT_NE(w, 0u) << what << ": no window \"" << kReplayName << "\": " << game.log();
-        if (w == 0) return {};
+        if (w == 0) {
+            const bool ended = game.ended();
+            game.stop();
+            std::string names;
+            for (const auto& [id, name] : x->named_windows()) names += " \"" + name + "\"";
+            ADD_FAILURE() << what << ": no window \"" << kReplayName << "\"" << (ended ? " (the program ended)" : "")
+                          << " among" << names << ": " << game.log();
+            return {};
+        }
         for (const KeySym k : {XK_space, XK_Down, XK_Left}) x->key(w, k);
         Shot results;
         EXPECT_TRUE(until(w, 60s, [](const Shot& s) { return bool(shows_results(s)); }, results, what))

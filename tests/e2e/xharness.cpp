@@ -283,8 +283,10 @@ std::map<std::string, std::optional<std::string>> XServer::game_env(const std::s
 }
 
 std::string XServer::window_name(Window w) {
-    static const Atom net_wm_name = XInternAtom(dpy_, "_NET_WM_NAME", False);
-    static const Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+    // Atoms are numbered by each server in the order its clients ask for them: looked up on
+    // this server, never kept from another test's.
+    const Atom net_wm_name = XInternAtom(dpy_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
     Atom type = None;
     int format = 0;
     unsigned long n = 0, after = 0;
