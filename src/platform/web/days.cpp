@@ -3,12 +3,10 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <string>
 
 #include "base/vkeys.h"
-#include "driver/digest.h"
 #include "driver/replay.h"
 #include "shell/datafile.h"
 
@@ -87,12 +85,6 @@ void stop_watching(Session& s) {
 }  // namespace
 
 void record_days(Session& s) {
-    try {
-        s.files = digests_in("");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "moguriko: the days played here cannot be kept: %s\n", e.what());
-        return;
-    }
     s.recorder = std::make_unique<DayRecorder>(*s.driver, s.files);
     s.recorder->clock = local_stamp;
 }
@@ -135,7 +127,7 @@ EMSCRIPTEN_KEEPALIVE const char* mg_watch(Session* s, const char* text, int spee
     } catch (const ReplayError& e) {
         return refuse("malformed", e.line, "", e.what());
     }
-    if (!s->recorder || s->failed) return refuse("files", 0, "", "The game's own files could not be read to compare.");
+    if (s->failed) return refuse("files", 0, "", "The game's own files could not be read to compare.");
     if (const std::optional<std::string> why = replay_refusal(day->day, s->files))
         return refuse("files", 0, file_named(*why), *why);
     start(*s, false);

@@ -10,8 +10,7 @@
 namespace mg {
 
 // Attaches a recorder to the session's freshly started game, with the digests of the files
-// it started from and the page's local time. Without the digests no day is kept (and none
-// can be watched); the game plays on.
+// it started from (as start-up read them) and the page's local time.
 void record_days(Session& s);
 
 // After each key and timer event: hands a day that has just finished to the page, and tells

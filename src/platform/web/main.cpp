@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/startup_error.h"
+#include "driver/digest.h"
 #include "platform/web/days.h"
 #include "platform/web/platform_web.h"
 #include "platform/web/session.h"
@@ -175,7 +176,8 @@ void start(Session& s, bool live) {
     s.modal = s.failed = false;
     connect_host(s);
     try {
-        s.form->Form_Load("", web_platform(""));
+        s.files = FileDigests{};
+        s.form->Form_Load("", web_platform(""), digesting(s.files));
     } catch (const StartupError& e) {
         fail_start(s, e);
         return;

@@ -49,9 +49,9 @@ struct Watching {
 struct Session {
     std::unique_ptr<Form1> form;
     std::unique_ptr<Driver> driver;
-    std::unique_ptr<DayRecorder> recorder;  // keeps the days played here; none when the files' digests are unknown
+    std::unique_ptr<DayRecorder> recorder;  // keeps the days played here
     std::unique_ptr<Watching> watching;     // the kept day being watched, or none
-    FileDigests files;                      // of the data file and the sheets the game started from
+    FileDigests files;                      // of the data file and the sheets, as the game's start read them
     Canvas canvas;
     Pads pads;            // the controllers, by the index the page's Gamepad API gives them
     PageClock clock;
