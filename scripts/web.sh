@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The game in a web browser: installs what is missing (emscripten, the fonts and
 # fontTools; FreeType for wasm is built once by scripts/thirdparty.sh), builds the static
-# site into build-web/site/ and serves it on http://127.0.0.1:8000/ (MG_WEB_PORT changes
-# the port) until Ctrl+C.
+# site into build-web/site/ and serves it on http://127.0.0.1:8000/ until Ctrl+C. When
+# port 8000 is taken it serves on a free port and says which; MG_WEB_PORT picks the port
+# (0 for any free one), and a port picked that way that is taken is an error.
 #
 #   scripts/web.sh            build and serve
 #   scripts/web.sh --build    only build; build-web/site/ is the whole site, index.html at
-#                             its top, for any web server
+#                             its top, for any web server; the browser tests' site, with
+#                             the test program, is build-web/test-site/
+#   scripts/web.sh --serve    serve what was built last
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/thirdparty.sh"
 
@@ -22,14 +25,40 @@ mg_web_build() {
   mg_compile web
 }
 
+# mg_web_serve: serves build-web/site/ on 127.0.0.1 until Ctrl+C.
+mg_web_serve() {
+  local site=$MG_ROOT/build-web/site
+  if [ ! -f "$site/index.html" ]; then
+    echo "moguriko: $site holds no site yet: build it with $0 --build" >&2
+    return 1
+  fi
+  exec /usr/bin/python3 - "$site" "${MG_WEB_PORT:-8000}" "${MG_WEB_PORT+picked}" <<'EOF'
+import functools, http.server, sys
+
+site, port, picked = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "picked"
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=site)
+try:
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+except OSError as e:
+    if picked:
+        sys.exit(f"moguriko: port {port} is taken ({e.strerror}): pick another with MG_WEB_PORT=PORT, "
+                 "or MG_WEB_PORT=0 for any free one")
+    print(f"moguriko: port {port} is taken ({e.strerror}); serving on a free port instead "
+          "(MG_WEB_PORT=PORT picks one)", flush=True)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+print(f"moguriko: serving the game on http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C ends)", flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+EOF
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   case ${1:-} in
     --build) mg_web_build; echo "moguriko: the site is in $MG_ROOT/build-web/site/" ;;
-    "")
-      mg_web_build
-      port=${MG_WEB_PORT:-8000}
-      echo "moguriko: serving the game on http://127.0.0.1:$port/ (Ctrl+C ends)"
-      exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$MG_ROOT/build-web/site" ;;
-    *) echo "usage: $0 [--build]" >&2; exit 2 ;;
+    --serve) mg_web_serve ;;
+    "") mg_web_build; mg_web_serve ;;
+    *) echo "usage: $0 [--build | --serve]" >&2; exit 2 ;;
   esac
 fi

@@ -1,13 +1,13 @@
 // The game in Chromium, played with real key events on the served site: the title, the
 // shop, the cook's walk, the farewell and a new start, the keys' codes, a page held back
-// by the browser, the picture's scale and fullscreen, the beep and the touch pad. Only pixels that do not depend on chance are
-// checked, against render's pictures of the same moments.
+// by the browser and the beep. Only pixels that do not depend on chance are checked,
+// against render's pictures of the same moments.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { AREA, compare, count, native, open, SITE, start, state, stop, tempDir, W, H } from './support.mjs';
+import { AREA, compare, count, eventually, native, open, SITE, seen, start, state, stop, tempDir } from './support.mjs';
 
 const RED = [255, 0, 0];
 // The logo's box on the canvas.
@@ -34,24 +34,25 @@ const COOK_IN_AISLE = at(167, 165, 198, 196);
 const COOK_AT_PANEL = at(135, 165, 166, 196);
 const LAMP = at(2, 148, 10, 156);
 
-async function until(page, what, f) {
-  const deadline = Date.now() + 5000;
-  for (;;) {
-    const v = await f();
-    if (v) return v;
-    if (Date.now() > deadline) assert.fail(`timed out waiting for ${what}`);
-    await page.waitForTimeout(50);
-  }
-}
-
 const matches = (page, png, rect) => compare(page, path.join(shots, png), rect).then((d) => d === null);
 
 test('the title grows its logo about its centre', async () => {
-  const page = await open(browser, site.url);
-  const early = await count(page, ...LOGO, RED);
-  await until(page, 'the logo to grow', async () => (await count(page, ...LOGO, RED)) > 2000);
+  // The red of the logo in the first frame, read as the page says the game has started.
+  const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  await context.addInitScript(([x0, y0, x1, y1]) => {
+    new MutationObserver((_, observer) => {
+      if (document.body.dataset.state !== 'running') return;
+      observer.disconnect();
+      const d = document.getElementById('canvas').getContext('2d').getImageData(x0, y0, x1 - x0 + 1, y1 - y0 + 1).data;
+      window.firstRed = 0;
+      for (let i = 0; i < d.length; i += 4) window.firstRed += d[i] === 255 && d[i + 1] === 0 && d[i + 2] === 0;
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-state'] });
+  }, LOGO);
+  const page = await open(context, site.url);
+  await eventually(page, 'the logo to grow', async () => (await count(page, ...LOGO, RED)) > 2000);
+  const early = await page.evaluate(() => window.firstRed);
   const grown = await count(page, ...LOGO, RED);
-  assert.ok(early < grown / 2, `the logo did not start small (${early} red pixels, then ${grown})`);
+  assert.ok(early < grown / 4, `the logo did not start small (${early} red pixels, then ${grown})`);
   const centre = await page.evaluate(([x0, y0, x1, y1]) => {
     const d = document.getElementById('canvas').getContext('2d').getImageData(x0, y0, x1 - x0 + 1, y1 - y0 + 1).data;
     let left = Infinity, right = -1;
@@ -65,7 +66,7 @@ test('the title grows its logo about its centre', async () => {
   }, LOGO);
   assert.ok(Math.abs(centre - (AREA + 320)) <= 8, `the logo is centred at ${centre}`);
   assert.deepEqual(page.errors, []);
-  await page.close();
+  await context.close();
 });
 
 test('Space opens the shop and an arrow walks the cook, without a click and without scrolling', async () => {
@@ -73,12 +74,12 @@ test('Space opens the shop and an arrow walks the cook, without a click and with
   const page = await open(browser, site.url, { viewport: { width: 800, height: 380 } });
   assert.ok(await page.evaluate(() => document.scrollingElement.scrollHeight > innerHeight), 'the page cannot scroll');
   await page.keyboard.press('Space');
-  await until(page, 'the shop to open', () => matches(page, 'opened.png', CLOCK));
+  await eventually(page, 'the shop to open', () => matches(page, 'opened.png', CLOCK));
   assert.ok(await matches(page, 'opened.png', COOK_IN_AISLE), 'the cook does not stand in the aisle');
   assert.equal(await count(page, ...at(120, 60, 180, 120), RED), 0, 'the logo is still there');
 
   await page.keyboard.press('ArrowLeft');
-  await until(page, 'the cook to reach the panel', () => matches(page, 'panel.png', COOK_AT_PANEL));
+  await eventually(page, 'the cook to reach the panel', () => matches(page, 'panel.png', COOK_AT_PANEL));
   assert.ok(await matches(page, 'panel.png', LAMP), 'the lamp of the panel is not lit');
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('PageDown');
@@ -88,7 +89,7 @@ test('Space opens the shop and an arrow walks the cook, without a click and with
 });
 
 test('keys reach the game as the desktop\'s virtual-key codes, auto-repeat included', async () => {
-  const page = await open(browser, site.url + '?test');
+  const page = await open(browser, site.url);
   // Keys that do nothing on the title.
   const keys = [
     ['ArrowLeft', 37], ['ArrowUp', 38], ['ArrowRight', 39], ['ArrowDown', 40], ['KeyA', 65], ['Shift+KeyA', 65],
@@ -107,7 +108,7 @@ test('keys reach the game as the desktop\'s virtual-key codes, auto-repeat inclu
 });
 
 test('the keypad and keys of other layouts give the desktop\'s codes', async () => {
-  const page = await open(browser, site.url + '?test');
+  const page = await open(browser, site.url);
   // Events a keyboard of another kind would send: `key` is what the key means on the
   // layout, `code` where it lies.
   const events = [
@@ -126,7 +127,7 @@ test('the keypad and keys of other layouts give the desktop\'s codes', async () 
 });
 
 test('Esc on the title says goodbye in a box; after it the page offers a new start', async () => {
-  const page = await open(browser, site.url + '?test');
+  const page = await open(browser, site.url);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => document.getElementById('box').open);
   assert.equal(await page.textContent('#box-caption'), '休暇');
@@ -140,75 +141,31 @@ test('Esc on the title says goodbye in a box; after it the page offers a new sta
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.body.dataset.state === 'ended');
   assert.equal(await page.isVisible('#ended'), true);
-  assert.equal(await page.isVisible('#canvas'), false);
+  assert.equal(await page.isVisible('#page'), false);
   assert.match(await page.textContent('#ended-text'), /終わりました/);
 
   await page.click('#again');
   await page.waitForFunction(() => document.body.dataset.state === 'running');
-  await until(page, 'the logo to grow again', async () => (await count(page, ...LOGO, RED)) > 2000);
+  await eventually(page, 'the logo to grow again', async () => (await count(page, ...LOGO, RED)) > 2000);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
 
 test('a page held back by the browser fires a late timer once when it runs again', async () => {
   // A background tab's timers are held back; so are those of a page whose main thread is
-  // busy, which is what happens here: the shop's clock is late by fifteen ticks.
-  const page = await open(browser, site.url + '?test');
+  // busy, which is what happens here: the shop's clock is late by fifteen ticks. The
+  // driver fires the late tick once, in one wake-up of the page, and keeps its beat.
+  const page = await open(browser, site.url);
   await page.keyboard.press('Space');
   await page.waitForFunction(() => mgTest.state().systemEvents >= 3);
-  const fired = await page.evaluate(async () => {
-    const before = mgTest.state().systemEvents;
+  const before = await page.evaluate(() => {
+    const now = mgTest.state().systemEvents;
     const start = performance.now();
     while (performance.now() - start < 1500);
-    // Half a tick: the late event, and perhaps the next one on the clock's beat.
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    return mgTest.state().systemEvents - before;
+    return now;
   });
-  assert.ok(fired >= 1 && fired <= 2, `${fired} events fired when the page ran again`);
-  // And the clock goes on.
-  await page.waitForFunction(() => mgTest.state().systemEvents >= 6);
-  await page.close();
-});
-
-test('the picture takes the largest whole-number scale that fits, in device pixels, unsmoothed', async () => {
-  const cases = [
-    { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1, scale: 1 },
-    { viewport: { width: 1400, height: 1000 }, deviceScaleFactor: 1, scale: 2 },
-    { viewport: { width: 1100, height: 700 }, deviceScaleFactor: 2, scale: 3 },
-    { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1.5, scale: 2 },
-  ];
-  for (const c of cases) {
-    const page = await open(browser, site.url + '?test', { viewport: c.viewport, deviceScaleFactor: c.deviceScaleFactor });
-    const shown = await page.evaluate(() => {
-      const canvas = document.getElementById('canvas');
-      const box = canvas.getBoundingClientRect();
-      return { scale: Number(canvas.dataset.scale), width: box.width * devicePixelRatio,
-               height: box.height * devicePixelRatio, rendering: getComputedStyle(canvas).imageRendering };
-    });
-    const what = JSON.stringify(c);
-    assert.equal(shown.scale, c.scale, what);
-    // Layout measures in 64ths of a CSS pixel; the canvas is painted on whole device pixels.
-    assert.ok(Math.abs(shown.width - W * c.scale) < 0.1 && Math.abs(shown.height - H * c.scale) < 0.1, what);
-    assert.equal(shown.rendering, 'pixelated', what);
-    if (c.scale === 2 && c.deviceScaleFactor === 1) {
-      // What the screen shows: every pixel of the canvas as a block of 2 x 2, unblended.
-      // The picture stands still: the game plays a script on virtual time.
-      await page.evaluate(() => { mgTest.play(1, '12:shot=still'); mgTest.step(); });
-      const box = await page.locator('#canvas').boundingBox();
-      const png = await page.screenshot({ clip: box });
-      assert.equal(await compare(page, png, undefined, 2), null, 'screen pixels that are not a canvas pixel');
-    }
-    await page.close();
-  }
-  // Fullscreen: the picture alone, at the largest whole scale the screen takes.
-  const page = await open(browser, site.url, { viewport: { width: 1000, height: 700 } });
-  await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('game'));
-  await page.waitForFunction(() => {
-    const c = document.getElementById('canvas');
-    return Number(c.dataset.scale) === Math.max(1, Math.floor(Math.min(innerWidth / 656, innerHeight / 416)));
-  });
-  assert.equal(await page.isVisible('#fullscreen'), false);
+  await page.waitForFunction((n) => mgTest.state().systemEvents >= n + 3, before);
+  assert.equal((await seen(page)).mostInAWake, 1, 'ticks fired together in one wake-up');
   await page.close();
 });
 
@@ -217,12 +174,12 @@ test('the beep sounds through Web Audio, and only once a key was pressed', async
   // Records every tone the page starts.
   await context.addInitScript(() => {
     window.tones = [];
-    window.audioContexts = 0;
+    window.audio = null;
     const Base = window.AudioContext;
     window.AudioContext = class extends Base {
       constructor(...args) {
         super(...args);
-        ++window.audioContexts;
+        window.audio = this;
       }
       createOscillator() {
         const osc = super.createOscillator();
@@ -235,38 +192,22 @@ test('the beep sounds through Web Audio, and only once a key was pressed', async
   const page = await context.newPage();
   await page.goto(site.url);
   await page.waitForFunction(() => document.body.dataset.state === 'running');
-  assert.equal(await page.evaluate(() => window.audioContexts), 0, 'audio before any key');
+  assert.equal(await page.evaluate(() => window.audio), null, 'audio before any key');
   await page.keyboard.press('Space');
+  await page.waitForFunction(() => window.audio?.state === 'running' && mgTest.state().phase === 1);
   // The cook stands in the aisle at row 1: up to row 0, then up against the edge, which
-  // beeps. A key while he walks is ignored, so keep pressing.
-  await until(page, 'the beep', async () => {
-    await page.keyboard.press('ArrowUp');
-    await page.waitForTimeout(200);
-    return (await page.evaluate(() => window.tones.length)) > 0;
-  });
+  // the game refuses with a beep.
+  assert.deepEqual((await seen(page)).cook, [1, 1]);
+  await page.keyboard.press('ArrowUp');
+  await page.waitForFunction(() => mgTest.state().cook[1] === 0 && mgTest.state().action === 0);
+  assert.equal((await seen(page)).beeps, 0);
+  await page.keyboard.press('ArrowUp');
+  await page.waitForFunction(() => mgTest.state().beeps === 1);
+  await page.waitForFunction(() => window.tones.length > 0);
   assert.deepEqual(await page.evaluate(() => window.tones), [880]);
-  await context.close();
-});
-
-test('on a touch screen a pad of the six keys plays the game', async () => {
-  // A phone: 412 CSS pixels wide, 2.625 device pixels to one.
-  const context = await browser.newContext({ hasTouch: true, isMobile: true, viewport: { width: 412, height: 800 },
-                                             deviceScaleFactor: 2.625 });
-  const page = await context.newPage();
-  await page.goto(site.url + '?test');
-  await page.waitForFunction(() => document.body.dataset.state === 'running');
-  // The picture fits the screen's width at a whole scale: one device pixel per pixel.
-  const fit = await page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    return { scale: Number(c.dataset.scale), right: c.getBoundingClientRect().right,
-             width: document.documentElement.clientWidth };
-  });
-  assert.equal(fit.scale, 1);
-  assert.ok(fit.right <= fit.width, `the picture reaches ${fit.right} of ${fit.width}`);
-  assert.deepEqual(await page.$$eval('#pad button', (b) => b.map((e) => Number(e.dataset.vk))), [27, 38, 37, 40, 39, 32]);
-  await page.tap('#pad .space');
-  await page.waitForFunction(() => mgTest.state().phase !== 0 && mgTest.state().hour === 9);
-  await page.tap('#pad .left');
-  assert.deepEqual((await page.evaluate(() => mgTest.state())).keys, [32, 37]);
+  // Two seconds later the sound device is let go, and a beep takes it again.
+  await page.waitForFunction(() => window.audio.state === 'suspended');
+  await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowUp', code: 'ArrowUp' })));
+  await page.waitForFunction(() => mgTest.state().beeps === 2 && window.tones.length === 2);
   await context.close();
 });

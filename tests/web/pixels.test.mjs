@@ -1,7 +1,7 @@
 // The page draws what the desktop draws: the same seed and script played on virtual time
-// through the page's test interface give a canvas equal, pixel for pixel, to the render
-// tool's pictures; and the cut-down fonts draw every character they keep exactly as the
-// original files do.
+// through the test program give a canvas equal, pixel for pixel, to the render tool's
+// pictures; and the cut-down fonts of the site draw every character they keep exactly as
+// the original files do (compared natively by font_compare, through the game's Fonts).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -25,7 +25,7 @@ const SCRIPT = [...LOGO, '265:shot=title.png', '270:space', '271:auto', '272:sho
 test('the canvas equals render\'s pictures from the title through a day to the results and back', async () => {
   const dir = tempDir();
   native('render', ['--seed', String(SEED), '--data', SITE, ...SCRIPT.split(' ')], { cwd: dir });
-  const page = await open(browser, site.url + '?test');
+  const page = await open(browser, site.url);
   assert.equal(await page.evaluate(([seed, script]) => mgTest.play(seed, script), [SEED, SCRIPT]), null);
   const seen = [];
   for (let name; (name = await page.evaluate(() => mgTest.step())) !== null;) {
@@ -37,15 +37,10 @@ test('the canvas equals render\'s pictures from the title through a day to the r
   fs.rmSync(dir, { recursive: true });
 });
 
-test('the cut-down fonts draw every character they keep as the original files do', async () => {
-  const originals = {
-    'original/gothic.ttf': fs.readFileSync('/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf'),
-    'original/mincho.ttf': fs.readFileSync('/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf'),
-  };
-  Object.assign(site.files, originals);
-  const page = await open(browser, site.url + '?test');
-  const r = await page.evaluate(() => mgTest.compareFonts('original/gothic.ttf', 'original/mincho.ttf'));
-  assert.equal(r.error, undefined);
+test('the cut-down fonts draw every character they keep as the original files do', () => {
+  const r = JSON.parse(native('font_compare', [
+    path.join(SITE, 'fonts/gothic.ttf'), path.join(SITE, 'fonts/mincho.ttf'),
+    '/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf', '/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf']));
   assert.ok(r.gothic.characters > 3700, `the Gothic keeps only ${r.gothic.characters} characters`);
   assert.ok(r.mincho.characters >= 6, `the Mincho keeps only ${r.mincho.characters} characters`);
   const show = (cps) => cps.map((c) => String.fromCodePoint(c)).join('');

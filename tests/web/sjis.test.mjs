@@ -14,7 +14,7 @@ after(() => stop(browser, site));
 test('the page\'s decoder agrees with the desktop\'s on every one- and two-byte sequence', async () => {
   const desktop = native('sjis_table').trimEnd().split('\n');
   assert.equal(desktop.length, 256 + 65536);
-  const page = await open(browser, site.url + '?test');
+  const page = await open(browser, site.url);
   const web = await page.evaluate(() => {
     const hex = (n, w) => n.toString(16).toUpperCase().padStart(w, '0');
     const sequences = [];

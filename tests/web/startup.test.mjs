@@ -1,9 +1,15 @@
-// Start-up failures in the page: a data file of the wrong kind gets the game's own box,
-// a missing or spoiled file a box that names it, as on the desktop; afterwards the page
-// says the game could not start, and a new start takes the files as they are then.
+// Start-up in the page, and what the player reads when it fails. While the program loads,
+// and when the page cannot fetch what the game needs (the server answers 404, cannot be
+// reached, or the page was opened as a file), the page says so over the picture, light
+// on dark, in Japanese with the English beneath, naming the file; once the file is back,
+// the player can try again. A file that arrives but is of the wrong kind or spoiled is
+// the game's to report: its own box for a data file of the wrong kind, a box that names
+// the file otherwise, as on the desktop; afterwards the page says the game could not
+// start, and a new start takes the files as they are then.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import { launch, open, serve, SITE } from './support.mjs';
@@ -16,7 +22,109 @@ const real = (name) => fs.readFileSync(path.join(SITE, name));
 // The first lines of a file of the site.
 const lines = (name, n) => Buffer.from(real(name).toString('latin1').split('\n').slice(0, n).join('\n') + '\n', 'latin1');
 
-// Opens the site with some files replaced and waits for the box.
+// What the page says over the picture: the two languages, the command, the contrast of
+// each against the panel (WCAG's ratio), and whether the panel covers the picture's place.
+function status(page) {
+  return page.evaluate(() => {
+    const rgb = (c) => c.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
+    const luminance = (c) => {
+      const [r, g, b] = rgb(c).map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const contrast = (el) => {
+      const a = luminance(getComputedStyle(el).color), b = luminance(getComputedStyle(document.getElementById('status')).backgroundColor);
+      return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+    };
+    const el = (id) => document.getElementById(id);
+    const box = (e) => JSON.stringify(e.getBoundingClientRect());
+    return {
+      visible: !el('status').hidden && el('status').offsetParent !== null,
+      ja: el('status-ja').textContent,
+      en: el('status-en').textContent,
+      enLang: el('status-en').lang,
+      how: el('status-how').hidden ? '' : el('status-how').textContent,
+      contrast: Math.min(contrast(el('status-ja')), contrast(el('status-en'))),
+      over: box(el('status')) === box(el('screen')),
+      retry: !el('retry').hidden,
+    };
+  });
+}
+
+function readable(s, what) {
+  assert.equal(s.visible, true, `${what}: nothing said`);
+  assert.match(s.ja, /[\u3040-\u30ff\u4e00-\u9fff]/, `${what}: no Japanese: ${s.ja}`);
+  assert.equal(s.enLang, 'en');
+  assert.ok(s.en.length > 0, `${what}: no English`);
+  assert.ok(s.contrast >= 7, `${what}: contrast ${s.contrast.toFixed(2)}`);
+  assert.equal(s.over, true, `${what}: not over the picture`);
+}
+
+test('while the program loads the page says so, readably', async () => {
+  const site = await serve();
+  const page = await browser.newPage();
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/moguriko.wasm', async (route) => { await held; await route.continue(); });
+  await page.goto(site.url);
+  const s = await status(page);
+  readable(s, 'loading');
+  assert.match(s.en, /Loading/);
+  assert.equal(s.retry, false);
+  release();
+  await page.waitForFunction(() => document.body.dataset.state === 'running');
+  assert.equal((await status(page)).visible, false);
+  await page.close();
+  await site.close();
+});
+
+// Files the page cannot fetch: what it says, by the file and the answer.
+const unfetched = [
+  ['the data file is missing', 'mg-im.dat', null, /The server answered 404 Not Found for mg-im\.dat/],
+  ['the people sheet is missing', 'mg-human.bmp', null, /404 Not Found for mg-human\.bmp/],
+  ['the Gothic is missing', 'fonts/gothic.ttf', null, /404 Not Found for fonts\/gothic\.ttf/],
+  ['the data file cannot be reached', 'mg-im.dat', 'abort', /mg-im\.dat could not be fetched: the server cannot be reached/],
+  ['the program is missing', 'moguriko.wasm', null, /404 Not Found for moguriko\.wasm/],
+  ['the loader is missing', 'moguriko.js', null, /404 Not Found for moguriko\.js/],
+];
+
+for (const [what, file, how, says] of unfetched) {
+  test(`${what}: the page names it over the picture`, async () => {
+    const site = await serve(how === null ? { [file]: null } : {});
+    const page = await browser.newPage();
+    if (how === 'abort') await page.route(`**/${file}`, (route) => route.abort('connectionrefused'));
+    await page.goto(site.url);
+    await page.waitForFunction(() => document.body.dataset.state === 'failed');
+    const s = await status(page);
+    readable(s, what);
+    assert.match(s.en, says);
+    assert.ok(s.ja.includes(file), `the Japanese does not name ${file}: ${s.ja}`);
+    assert.equal(s.retry, true);
+    if (file.startsWith('moguriko.')) return page.close().then(() => site.close());
+
+    // The file is back: trying again starts the game.
+    delete site.files[file];
+    await page.unroute(`**/${file}`);
+    await page.click('#retry');
+    await page.waitForFunction(() => document.body.dataset.state === 'running');
+    assert.equal((await status(page)).visible, false);
+    await page.close();
+    await site.close();
+  });
+}
+
+test('opened as a file, the page says the game must be served, and how', async () => {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(path.join(SITE, 'index.html')).href);
+  await page.waitForFunction(() => document.body.dataset.state === 'failed');
+  const s = await status(page);
+  readable(s, 'file://');
+  assert.match(s.en, /must be served by a web server/);
+  assert.match(s.en, /scripts\/web\.sh/);
+  assert.equal(s.how, 'python3 -m http.server 8000 --bind 127.0.0.1');
+  await page.close();
+});
+
+// Opens the site with some files replaced and waits for the game's box.
 async function failing(files) {
   const site = await serve(files);
   const page = await open(browser, site.url);
@@ -35,11 +143,11 @@ test('a data file of the wrong kind is refused with the game\'s own box', async 
   const utf8 = Buffer.concat([Buffer.from('-モグリコ-'), body.subarray(body.indexOf(0x0a) - 1)]);
   const { site, page, box } = await failing({ 'mg-im.dat': utf8 });
   assert.deepEqual(box, { caption: 'エラー', text: '「モグリコ」用のデータファイルでは、ありませでした。', critical: true });
-  assert.equal(await page.isVisible('#canvas'), true);
 
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.body.dataset.state === 'failed');
   assert.match(await page.textContent('#ended-text'), /始められませんでした/);
+  assert.equal(await page.getAttribute('#ended-en', 'lang'), 'en');
 
   // The player puts the right file back and starts again.
   delete site.files['mg-im.dat'];
@@ -50,17 +158,14 @@ test('a data file of the wrong kind is refused with the game\'s own box', async 
   await site.close();
 });
 
-const cases = [
-  ['the data file is missing', 'mg-im.dat', null],
+const spoiled = [
   ['the data file is one record short', 'mg-im.dat', lines('mg-im.dat', 40)],
-  ['the people sheet is missing', 'mg-human.bmp', null],
   ['the ingredient sheet is not a picture', 'mg-syokuzai.bmp', Buffer.from('not a picture\n')],
-  ['the Gothic is missing', 'fonts/gothic.ttf', null],
   ['the Mincho is not a font', 'fonts/mincho.ttf', Buffer.from('not a font')],
 ];
 
-for (const [what, file, content] of cases) {
-  test(`${what}: the box names the file`, async () => {
+for (const [what, file, content] of spoiled) {
+  test(`${what}: the game's box names the file`, async () => {
     const { site, page, box } = await failing({ [file]: content });
     assert.equal(box.caption, 'moguriko');
     assert.equal(box.critical, true);

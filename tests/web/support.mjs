@@ -1,9 +1,11 @@
 // Shared by the browser's end-to-end tests: the site served by a small server of their
 // own (with files spoiled or missing on request), Debian's Chromium driven through
-// playwright-core, and the canvas's pixels.
+// playwright-core, waiting for a condition, and the canvas's pixels.
 //
-// MG_SITE_DIR        the site (default: build-web/site of this checkout)
-// MG_NATIVE_BUILD_DIR the desktop build with render and sjis_table (default: build/)
+// MG_SITE_DIR        the players' site (default: build-web/site of this checkout); the
+//                    test site (the same page with the test program and test.js, whose
+//                    window.mgTest the tests read) is test-site beside it
+// MG_NATIVE_BUILD_DIR the desktop build with render, sjis_table and font_compare (default: build/)
 // MG_WEB_TEST_DIR    where `npm ci` installed playwright-core (default: this folder)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -14,7 +16,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const SITE = process.env.MG_SITE_DIR || path.resolve(here, '../../build-web/site');
+export const SITE = path.resolve(process.env.MG_SITE_DIR || path.resolve(here, '../../build-web/site'));
+export const TEST_SITE = path.join(path.dirname(SITE), 'test-site');
 export const NATIVE = process.env.MG_NATIVE_BUILD_DIR || path.resolve(here, '../../build');
 const modules = path.resolve(process.env.MG_WEB_TEST_DIR || here);
 const { chromium } = createRequire(path.join(modules, 'package.json'))('playwright-core');
@@ -27,9 +30,10 @@ const TYPES = {
   '.wasm': 'application/wasm', '.png': 'image/png',
 };
 
-// Serves the site on a free port of 127.0.0.1. `files` replaces files by their path in
-// the site ('mg-im.dat'): a Buffer is served instead, null is missing (404).
-export async function serve(files = {}) {
+// Serves a site (the test site unless told) on a free port of 127.0.0.1. `files` replaces
+// files by their path in the site ('mg-im.dat'): a Buffer is served instead, null is
+// missing (404).
+export async function serve(files = {}, root = TEST_SITE) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname).replace(/^\/+/, '') || 'index.html';
     const send = (status, body, type) => {
@@ -40,8 +44,8 @@ export async function serve(files = {}) {
       if (files[name] === null) return send(404, 'not found');
       return send(200, files[name], TYPES[path.extname(name)]);
     }
-    const file = path.join(SITE, name);
-    if (!file.startsWith(SITE + path.sep)) return send(403, 'forbidden');
+    const file = path.join(root, name);
+    if (!file.startsWith(root + path.sep)) return send(403, 'forbidden');
     fs.readFile(file, (err, body) => (err ? send(404, 'not found') : send(200, body, TYPES[path.extname(name)])));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -63,7 +67,8 @@ export function launch() {
   });
 }
 
-// Chromium and the site as every test file starts them before its tests, and stops them.
+// Chromium and the test site as every test file starts them before its tests, and stops
+// them.
 export async function start() {
   return { browser: await launch(), site: await serve() };
 }
@@ -72,9 +77,11 @@ export async function stop(browser, site) {
   await site?.close();
 }
 
-// Opens the page and waits until the game has started (or failed to).
-export async function open(browser, url, options = {}) {
-  const page = await browser.newPage({ viewport: { width: 1000, height: 700 }, ...options });
+// Opens the page in a new page of the browser (1000 x 700 unless `options` say otherwise)
+// or of a browser context, and waits until the game has started (or failed to).
+export async function open(target, url, options = {}) {
+  const page = 'newContext' in target ? await target.newPage({ viewport: { width: 1000, height: 700 }, ...options })
+                                      : await target.newPage();
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(url);
@@ -83,6 +90,24 @@ export async function open(browser, url, options = {}) {
 }
 
 export const state = (page) => page.evaluate(() => document.body.dataset.state);
+
+// The next animation frame of the page.
+export const frame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+
+// Waits until `f` gives something true, looking once a frame; gives it. Fails after 10
+// seconds, naming `what`.
+export async function eventually(page, what, f) {
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const v = await f();
+    if (v) return v;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await frame(page);
+  }
+}
+
+// What the test program has seen (test.js): phase, hour, the cook, keys, events, beeps.
+export const seen = (page) => page.evaluate(() => mgTest.state());
 
 // How many pixels of a client rectangle [x0, x1] x [y0, y1] have the colour (r, g, b).
 export function count(page, x0, y0, x1, y1, rgb) {

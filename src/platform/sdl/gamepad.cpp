@@ -2,55 +2,26 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
-#include "shell/form1.h"
-
 namespace mg {
-
-namespace {
-
-Pad& pad_of(Pads& p, int32_t id) {
-    for (Pad& pad : p.pads)
-        if (pad.id == id) return pad;
-    p.pads.push_back(Pad{id});
-    return p.pads.back();
-}
-
-}  // namespace
 
 int16_t pad_button_key(uint8_t button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-        case SDL_CONTROLLER_BUTTON_START: return kKeySpace;
-        case SDL_CONTROLLER_BUTTON_BACK: return kKeyEsc;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return kKeyUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kKeyDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kKeyLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kKeyRight;
+        case SDL_CONTROLLER_BUTTON_A: return pad_key(PadButton::South);
+        case SDL_CONTROLLER_BUTTON_START: return pad_key(PadButton::Start);
+        case SDL_CONTROLLER_BUTTON_BACK: return pad_key(PadButton::Back);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return pad_key(PadButton::Up);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return pad_key(PadButton::Down);
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return pad_key(PadButton::Left);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return pad_key(PadButton::Right);
         default: return 0;
     }
 }
 
 int16_t pad_axis(Pads& p, int32_t id, uint8_t axis, int16_t value) {
-    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return 0;
-    Pad& pad = pad_of(p, id);
-    int8_t& held = axis == SDL_CONTROLLER_AXIS_LEFTX ? pad.stick_x : pad.stick_y;
-    int8_t now = held;
-    if ((held > 0 && value < kStickRelease) || (held < 0 && value > -kStickRelease)) now = 0;
-    if (now == 0) now = value >= kStickPush ? 1 : value <= -kStickPush ? -1 : 0;
-    const bool pushed = now != 0 && now != held;
-    held = now;
-    if (!pushed) return 0;
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX) return now > 0 ? kKeyRight : kKeyLeft;
-    return now > 0 ? kKeyDown : kKeyUp;  // SDL's y axis points down
-}
-
-void pad_added(Pads& p, int32_t id) { pad_of(p, id) = Pad{id}; }
-
-void pad_removed(Pads& p, int32_t id) {
-    p.pads.erase(std::remove_if(p.pads.begin(), p.pads.end(), [id](const Pad& pad) { return pad.id == id; }),
-                 p.pads.end());
+    // SDL's y axis points down, as the stick's rule has it.
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) return pad_stick(p, id, StickAxis::X, value);
+    if (axis == SDL_CONTROLLER_AXIS_LEFTY) return pad_stick(p, id, StickAxis::Y, value);
+    return 0;
 }
 
 int16_t pad_event(Pads& p, const SDL_Event& ev) {

@@ -8,12 +8,18 @@ namespace mg {
 
 namespace {
 
-// Copies a rectangle of the `w` x `h` picture at `rgba` to the same place on the canvas.
+// Copies a rectangle of the `w` x `h` picture at `rgba` to the same place on the canvas
+// and tells the page. The picture's ImageData is made once and made again only when
+// the memory has grown (which replaces its buffer) or the picture has moved.
 EM_JS(void, put_rect, (const uint32_t* rgba, int w, int h, int x, int y, int rw, int rh), {
-    var canvas = Module.canvas;
-    if (!Module.canvasContext) Module.canvasContext = canvas.getContext('2d', {alpha: false});
-    var pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+    if (!Module.canvasContext) Module.canvasContext = Module.canvas.getContext('2d', {alpha: false});
+    var pixels = Module.pixels;
+    if (!pixels || pixels.data.buffer !== HEAPU8.buffer || Module.pixelsAt !== rgba) {
+        pixels = Module.pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+        Module.pixelsAt = rgba;
+    }
     Module.canvasContext.putImageData(pixels, 0, 0, x, y, rw, rh);
+    if (Module.onDrawn) Module.onDrawn(x, y, rw, rh);
 });
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The browser front-end. The page (page/page.js) fetches the data file, the sheets and
 // the fonts into the program's file system, makes a session and starts it; from then on
-// the page's key events and one timeout at a time drive the game through the driver.
+// the page's key events, its on-screen keys, its controllers and one timeout at a time
+// drive the game through the driver.
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -39,8 +42,9 @@ void wake(void* data) {
     s.timeout = 0;
     if (!s.live || s.modal || !s.driver) return;
     const uint64_t now = now_ms();
+    if (s.watch.woke) s.watch.woke();
     for (Fired f; (f = s.driver->fire_due(now)) != Fired::None;) {
-        if (f == Fired::System) ++s.system_events;
+        if (s.watch.fired) s.watch.fired(f);
         present(s.canvas, *s.form);
     }
     schedule(s);
@@ -67,8 +71,7 @@ void carry_on(Session& s) {
 }
 
 void press(Session& s, int16_t vk) {
-    if (s.keys.size() == 64) s.keys.erase(s.keys.begin());
-    s.keys.push_back(vk);
+    if (s.watch.key) s.watch.key(vk);
     s.driver->key(vk);
     present(s.canvas, *s.form);
     carry_on(s);
@@ -91,7 +94,7 @@ bool owned_by_game(int16_t vk) {
 
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* data) {
     Session& s = *static_cast<Session*>(data);
-    if (!accepts_keys(s) || s.player) return EM_FALSE;  // a box takes its own keys
+    if (!accepts_keys(s)) return EM_FALSE;  // a box takes its own keys
     const int16_t vk = virtual_key(e->key, e->code);
     if (vk == 0) return EM_FALSE;
     const bool own = owned_by_game(vk) && !e->ctrlKey && !e->altKey && !e->metaKey;
@@ -102,7 +105,10 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* data) {
 void connect_host(Session& s) {
     Form1& form = *s.form;
     form.host.refresh = [&s] { present(s.canvas, *s.form); };
-    form.host.beep = [] { page_beep(); };
+    form.host.beep = [&s] {
+        if (s.watch.beep) s.watch.beep();
+        page_beep();
+    };
     form.host.message_box = [&s](const std::u32string& text, const std::u32string& caption, bool critical) {
         // A page cannot wait for a box: the game goes on up to its next event and then
         // waits for the page to say the box is closed (mg_dialog_closed).
@@ -112,10 +118,30 @@ void connect_host(Session& s) {
     form.host.quit = [&s] { s.driver->ended = true; };
 }
 
-void fail_start(Session& s, const std::u32string& text, const std::u32string& caption) {
+// A failed start: the game's own box for a data file of the wrong kind, else a box that
+// says what failed; the page says the game could not start once it is closed.
+void fail_start(Session& s, StartupError::Kind kind, const std::string& what) {
+    std::fprintf(stderr, "moguriko: %s\n", what.c_str());
     s.failed = true;
     s.modal = true;
-    page_message(utf8(text).c_str(), utf8(caption).c_str(), true);
+    if (kind == StartupError::WrongDataFile)
+        page_message(utf8(kWrongDataText).c_str(), utf8(kWrongDataCaption).c_str(), true);
+    else
+        page_message(("The game cannot start.\n\n" + what).c_str(), kFailureCaption, true);
+}
+
+// The buttons of the Gamepad API's standard layout, by their index in Gamepad.buttons:
+// A B X Y, the shoulder buttons and triggers, Back, Start, the sticks' buttons, the d-pad.
+constexpr PadButton kStandardLayout[] = {
+    PadButton::South, PadButton::Other, PadButton::Other, PadButton::Other, PadButton::Other,
+    PadButton::Other, PadButton::Other, PadButton::Other, PadButton::Back,  PadButton::Start,
+    PadButton::Other, PadButton::Other, PadButton::Up,    PadButton::Down,  PadButton::Left,
+    PadButton::Right,
+};
+
+// A stick's axis as the Gamepad API gives it (-1 to 1, down positive) on SDL's scale.
+int16_t axis_value(double v) {
+    return int16_t(std::lround(std::clamp(std::isnan(v) ? 0.0 : v, -1.0, 1.0) * 32767.0));
 }
 
 }  // namespace
@@ -123,31 +149,18 @@ void fail_start(Session& s, const std::u32string& text, const std::u32string& ca
 void start(Session& s, bool live) {
     s.live = false;
     schedule(s);  // cancels a pending wake-up
-    s.player.reset();
     s.driver.reset();
     s.form = std::make_unique<Form1>();
     s.driver = std::make_unique<Driver>(*s.form);
     s.canvas = Canvas{};
     s.modal = s.failed = false;
-    s.system_events = 0;
     connect_host(s);
-    std::string failure;
     try {
         s.form->Form_Load("", web_platform(""));
     } catch (const StartupError& e) {
-        failure = e.what();
-        if (e.kind == StartupError::WrongDataFile) {
-            std::fprintf(stderr, "moguriko: %s\n", e.what());
-            fail_start(s, kWrongDataText, kWrongDataCaption);
-            return;
-        }
+        return fail_start(s, e.kind, e.what());
     } catch (const std::exception& e) {
-        failure = e.what();
-    }
-    if (!failure.empty()) {
-        std::fprintf(stderr, "moguriko: %s\n", failure.c_str());
-        fail_start(s, U"The game cannot start.\n\n" + u32(failure), u32(kFailureCaption));
-        return;
+        return fail_start(s, StartupError::Fatal, e.what());
     }
     present(s.canvas, *s.form);
     page_started();
@@ -176,9 +189,26 @@ EMSCRIPTEN_KEEPALIVE void mg_dialog_closed(Session* s) {
     mg::carry_on(*s);
 }
 
-// A key of the page's on-screen pad.
+// A key of the page's on-screen keys.
 EMSCRIPTEN_KEEPALIVE void mg_press(Session* s, int vk) {
-    if (mg::accepts_keys(*s) && !s->player) mg::press(*s, int16_t(vk));
+    if (mg::accepts_keys(*s)) mg::press(*s, int16_t(vk));
 }
+
+// The page's look at controller `index` of the Gamepad API: the buttons of the standard
+// layout that are held (bit n for buttons[n]) and the left stick. A push is a key while
+// the game takes keys; while a box is open it is only remembered, so that nothing held
+// then presses a key when the box closes.
+EMSCRIPTEN_KEEPALIVE void mg_pad(Session* s, int index, uint32_t held, double x, double y) {
+    using mg::StickAxis;
+    std::vector<int16_t> keys = mg::pad_buttons(s->pads, index, held, mg::kStandardLayout, int(std::size(mg::kStandardLayout)));
+    for (const StickAxis axis : {StickAxis::X, StickAxis::Y})
+        if (const int16_t k = mg::pad_stick(s->pads, index, axis, mg::axis_value(axis == StickAxis::X ? x : y)))
+            keys.push_back(k);
+    for (const int16_t k : keys)
+        if (mg::accepts_keys(*s)) mg::press(*s, k);
+}
+
+// Controller `index` was pulled out.
+EMSCRIPTEN_KEEPALIVE void mg_pad_gone(Session* s, int index) { mg::pad_removed(s->pads, index); }
 
 }  // extern "C"

@@ -1,68 +1,33 @@
-// The test interface: the page offers it to the end-to-end tests only when its address
-// asks for it (?test). A test plays a script of src/driver/script.h on virtual time from
-// a fresh start with a fixed seed, as the render tool does, and compares the canvas with
-// render's pictures; it also reads the keys the page delivered, runs the page's
-// Shift-JIS decoder on bytes of its own and holds the cut-down fonts against the
-// originals.
+// The test program's interface (the test site's test.js offers it to the end-to-end tests
+// as window.mgTest; the players' program has none of it). A test watches what the page
+// delivers to the game (keys, timer events, beeps), plays a script of src/driver/script.h
+// on virtual time from a fresh start with a fixed seed, as the render tool does, to compare
+// the canvas with render's pictures, and runs the page's Shift-JIS decoder on bytes of its
+// own.
 #include <emscripten/emscripten.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/script.h"
 #include "platform/web/session.h"
 #include "platform/web/sjis_web.h"
-#include "screen/surface.h"
 
 namespace {
 
-// Every character a face file maps, in order.
-std::vector<char32_t> characters(const std::string& path) {
-    std::vector<char32_t> out;
-    FT_Library lib = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) return out;
-    if (FT_New_Face(lib, path.c_str(), 0, &face) == 0) {
-        FT_UInt index = 0;
-        for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
-            out.push_back(char32_t(c));
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(lib);
-    return out;
-}
-
-struct Style {
-    mg::Face face;
-    int px;
-    bool bold;
+// What the test has seen of one session, and the script it plays.
+struct Record {
+    std::vector<int16_t> keys;   // the virtual-key codes delivered, the last 64
+    uint32_t system_events = 0;  // TmrSystem events fired on the page's clock
+    uint32_t in_this_wake = 0;   // of them in the page's last wake-up
+    uint32_t most_in_a_wake = 0;
+    uint32_t beeps = 0;
+    std::unique_ptr<mg::ScriptPlayer> player;
+    std::string reply;  // text handed back to the page
 };
-
-// The characters that two sets of fonts draw differently in any of `styles`.
-std::u32string differences(const mg::Fonts& a, const mg::Fonts& b, const std::vector<char32_t>& chars,
-                           const std::vector<Style>& styles) {
-    constexpr int kSide = 128;
-    std::array<mg::Color, kSide * kSide> pa{}, pb{};
-    const auto draw = [&](const mg::Fonts& f, std::array<mg::Color, kSide * kSide>& px, char32_t c, const Style& st) {
-        px.fill(0);
-        const mg::Target t{px.data(), kSide, kSide, 0, 0, kSide, kSide};
-        f.draw(t, 8, 8, std::u32string_view(&c, 1), st.face, st.px, st.bold, mg::rgb(255, 255, 255));
-    };
-    std::u32string differ;
-    for (char32_t c : chars)
-        for (const Style& st : styles) {
-            draw(a, pa, c, st);
-            draw(b, pb, c, st);
-            if (pa != pb) {
-                differ += c;
-                break;
-            }
-        }
-    return differ;
-}
 
 }  // namespace
 
@@ -70,36 +35,54 @@ using mg::Session;
 
 extern "C" {
 
+// Starts watching the session; the record goes with every other call.
+EMSCRIPTEN_KEEPALIVE Record* mg_test_watch(Session* s) {
+    auto* r = new Record;
+    s->watch.key = [r](int16_t vk) {
+        if (r->keys.size() == 64) r->keys.erase(r->keys.begin());
+        r->keys.push_back(vk);
+    };
+    s->watch.woke = [r] { r->in_this_wake = 0; };
+    s->watch.fired = [r](mg::Fired f) {
+        if (f != mg::Fired::System) return;
+        ++r->system_events;
+        r->most_in_a_wake = std::max(r->most_in_a_wake, ++r->in_this_wake);
+    };
+    s->watch.beep = [r] { ++r->beeps; };
+    return r;
+}
+
 // Starts the game afresh, seeds it and loads a script. Returns null, or what is wrong
 // with the script or why the game could not start.
-EMSCRIPTEN_KEEPALIVE const char* mg_test_play(Session* s, double seed, const char* script) {
+EMSCRIPTEN_KEEPALIVE const char* mg_test_play(Session* s, Record* r, double seed, const char* script) {
     std::vector<mg::ScriptEvent> events;
     try {
         events = mg::parse_script(script);
     } catch (const mg::ScriptError& e) {
-        s->reply = e.what();
-        return s->reply.c_str();
+        r->reply = e.what();
+        return r->reply.c_str();
     }
+    r->player.reset();
     mg::start(*s, false);
     if (s->failed) return "the game did not start";
     s->form->rng.seed(uint64_t(seed));
-    s->player = std::make_unique<mg::ScriptPlayer>(*s->driver, std::move(events));
+    r->player = std::make_unique<mg::ScriptPlayer>(*s->driver, std::move(events));
     return nullptr;
 }
 
 // Plays the script up to the next tick with a picture and presents it; returns the
 // picture's name, or null when the script is over.
-EMSCRIPTEN_KEEPALIVE const char* mg_test_step(Session* s) {
-    if (!s->player) return nullptr;
-    while (!s->player->done()) {
+EMSCRIPTEN_KEEPALIVE const char* mg_test_step(Session* s, Record* r) {
+    if (!r->player) return nullptr;
+    while (!r->player->done()) {
         bool shot = false;
-        s->player->step([&](const mg::ScriptEvent& e) {
+        r->player->step([&](const mg::ScriptEvent& e) {
             mg::present(s->canvas, *s->form);
-            s->reply = e.arg;
+            r->reply = e.arg;
             shot = true;
         });
         mg::present(s->canvas, *s->form);
-        if (shot) return s->reply.c_str();
+        if (shot) return r->reply.c_str();
     }
     return nullptr;
 }
@@ -113,56 +96,22 @@ EMSCRIPTEN_KEEPALIVE int mg_test_decode(const char* bytes, int n, char32_t* out)
     return int(text.size());
 }
 
-// Draws every character of the page's cut-down fonts with them and with the original
-// files at the sizes and weights the game draws them (the Gothic at 9 and 24 points,
-// plain and bold; the Mincho at every size of the growing logo, bold). Returns JSON:
-// how many characters each face has and the code points of those drawn differently.
-EMSCRIPTEN_KEEPALIVE const char* mg_test_compare_fonts(Session* s, const char* gothic, const char* mincho) {
-    mg::Fonts original, cut;
-    mg::FontFile og, om, cg, cm;
-    og.path = gothic;
-    om.path = mincho;
-    cg.path = "fonts/gothic.ttf";
-    cm.path = "fonts/mincho.ttf";
-    try {
-        original.load(og, om);
-        cut.load(cg, cm);
-    } catch (const std::exception& e) {
-        s->reply = std::string("{\"error\":\"") + e.what() + "\"}";
-        return s->reply.c_str();
-    }
-    std::vector<Style> gothic_styles, mincho_styles;
-    for (int points : {9, 24})
-        for (bool bold : {false, true}) gothic_styles.push_back({mg::Face::Gothic, mg::points_to_px(points), bold});
-    for (int points = 1; points <= 73; points += 3) mincho_styles.push_back({mg::Face::Mincho, mg::points_to_px(points), true});
-    mincho_styles.push_back({mg::Face::Mincho, mg::points_to_px(72), true});
-
-    const std::vector<char32_t> gc = characters(cg.path), mc = characters(cm.path);
-    const std::u32string gd = differences(original, cut, gc, gothic_styles);
-    const std::u32string md = differences(original, cut, mc, mincho_styles);
-    const auto list = [](const std::u32string& chars) {
-        std::string out;
-        for (char32_t c : chars) out += (out.empty() ? "" : ",") + std::to_string(unsigned(c));
-        return "[" + out + "]";
-    };
-    s->reply = "{\"gothic\":{\"characters\":" + std::to_string(gc.size()) + ",\"differ\":" + list(gd) +
-               "},\"mincho\":{\"characters\":" + std::to_string(mc.size()) + ",\"differ\":" + list(md) + "}}";
-    return s->reply.c_str();
-}
-
 // What a test may want to know, as JSON.
-EMSCRIPTEN_KEEPALIVE const char* mg_test_state(Session* s) {
+EMSCRIPTEN_KEEPALIVE const char* mg_test_state(Session* s, Record* r) {
     std::string keys;
-    for (int16_t k : s->keys) keys += (keys.empty() ? "" : ",") + std::to_string(k);
+    for (int16_t k : r->keys) keys += (keys.empty() ? "" : ",") + std::to_string(k);
     const bool running = s->driver != nullptr && !s->failed;
-    char buf[256];
+    char buf[320];
     std::snprintf(buf, sizeof buf,
-                  "{\"phase\":%d,\"hour\":%d,\"systemEvents\":%u,\"modal\":%s,\"ended\":%s,\"failed\":%s,\"keys\":[",
+                  "{\"phase\":%d,\"hour\":%d,\"cook\":[%d,%d],\"action\":%d,\"systemEvents\":%u,\"mostInAWake\":%u,\"beeps\":%u,"
+                  "\"modal\":%s,\"ended\":%s,\"failed\":%s,\"keys\":[",
                   running ? int(s->form->st.phase) : -1, running ? int(s->form->st.clock_hour) : -1,
-                  unsigned(s->system_events), s->modal ? "true" : "false",
-                  running && s->driver->ended ? "true" : "false", s->failed ? "true" : "false");
-    s->reply = buf + keys + "]}";
-    return s->reply.c_str();
+                  running ? int(s->form->st.cook_pos[0]) : -1, running ? int(s->form->st.cook_pos[1]) : -1,
+                  running ? int(s->form->st.cook_action) : -1, unsigned(r->system_events), unsigned(r->most_in_a_wake),
+                  unsigned(r->beeps), s->modal ? "true" : "false", running && s->driver->ended ? "true" : "false",
+                  s->failed ? "true" : "false");
+    r->reply = buf + keys + "]}";
+    return r->reply.c_str();
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
-// Game controllers: which keys their buttons and left stick give, and the whole way from
-// SDL's events to the game, driven by SDL's own virtual joysticks.
+// Game controllers through SDL: which keys its buttons and axes give, and the whole way
+// from SDL's events to the game, driven by SDL's own virtual joysticks. The stick's rule
+// itself is tested in tests/driver/pad_test.cpp.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -27,47 +28,21 @@ TEST(Gamepad, ButtonsGiveSpaceEscAndTheArrows) {
     for (const auto& c : cases) EXPECT_EQ(pad_button_key(uint8_t(c.button)), c.key) << "button " << int(c.button);
 }
 
-TEST(Gamepad, TheStickPressesOncePerPushAndRestsQuietlyNearTheEdge) {
+TEST(Gamepad, OnlyTheLeftStickWalks) {
     const struct {
         uint8_t axis;
         int16_t value;
         int16_t key;
     } moves[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, 3000, 0},        // inside the dead zone
-        {SDL_CONTROLLER_AXIS_LEFTX, 15999, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kKeyRight},  // pushed
-        {SDL_CONTROLLER_AXIS_LEFTX, 32767, 0},       // further: the same push
-        {SDL_CONTROLLER_AXIS_LEFTX, 14000, 0},       // resting near the edge, wobbling
-        {SDL_CONTROLLER_AXIS_LEFTX, 17000, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, 8000, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, 16500, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, 7999, 0},        // let go
-        {SDL_CONTROLLER_AXIS_LEFTX, 16000, kKeyRight},  // a second push
-        {SDL_CONTROLLER_AXIS_LEFTX, -20000, kKeyLeft},  // flicked across
-        {SDL_CONTROLLER_AXIS_LEFTX, -9000, 0},
-        {SDL_CONTROLLER_AXIS_LEFTY, -16000, kKeyUp},    // the other axis on its own: a diagonal
-        {SDL_CONTROLLER_AXIS_LEFTY, 0, 0},
-        {SDL_CONTROLLER_AXIS_LEFTY, 32767, kKeyDown},
-        {SDL_CONTROLLER_AXIS_LEFTX, 0, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, -16000, kKeyLeft},
-        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0},      // the right stick and the triggers do nothing
-        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, 20000, kKeyRight},    {SDL_CONTROLLER_AXIS_LEFTY, 20000, kKeyDown},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0},           {SDL_CONTROLLER_AXIS_RIGHTY, -32768, 0},
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0},      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, -20000, kKeyLeft},    {SDL_CONTROLLER_AXIS_LEFTY, -20000, kKeyUp},
     };
     Pads pads;
     pad_added(pads, 7);
     for (size_t i = 0; i < std::size(moves); ++i)
         EXPECT_EQ(pad_axis(pads, 7, moves[i].axis, moves[i].value), moves[i].key) << "move " << i;
-
-    // Pulled out with the stick pushed right, plugged in again: nothing is held, the
-    // next push is a press of its own.
-    pad_added(pads, 8);
-    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kKeyRight);
-    pad_removed(pads, 8);
-    pad_added(pads, 8);
-    EXPECT_EQ(pad_axis(pads, 8, SDL_CONTROLLER_AXIS_LEFTX, 20000), kKeyRight);
-    pad_removed(pads, 8);
-    pad_removed(pads, 7);
-    EXPECT_TRUE(pads.pads.empty());
 }
 
 // SDL's virtual joysticks, shaped like a game controller, in SDL's own event queue.

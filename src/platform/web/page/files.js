@@ -1,0 +1,30 @@
+// The files beside the page that the game reads at start-up, where a player can replace
+// them: the data file, the two sprite sheets and the two fonts.
+'use strict';
+
+(function (mg) {
+  const NAMES = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic.ttf', 'fonts/mincho.ttf'];
+
+  // Fetches every file: a list of [name, bytes], or of [name, null, problem] for a file
+  // that cannot be fetched, the problem as the player reads it. The server is asked every
+  // time (a copy in the cache is checked, not taken), in case the player has replaced a
+  // file.
+  function fetchAll() {
+    return Promise.all(NAMES.map((name) =>
+      fetch(name, { cache: 'no-cache' })
+        .then((r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)])
+                           : [name, null, mg.status.http(name, r)]),
+              () => [name, null, mg.status.unreachable(name)])));
+  }
+
+  // Puts the files in the program's file system, in place of those of a last start.
+  function install(FS, files) {
+    if (!FS.analyzePath('/fonts').exists) FS.mkdir('/fonts');
+    for (const [name, bytes] of files) {
+      if (FS.analyzePath('/' + name).exists) FS.unlink('/' + name);
+      FS.writeFile('/' + name, bytes);
+    }
+  }
+
+  mg.files = { fetchAll, install };
+})(window.moguriko = window.moguriko || {});
