@@ -8,7 +8,8 @@
   // Fetches every file: a list of [name, bytes], or of [name, null, problem] for a file
   // that cannot be fetched, the problem as the player reads it. The server is asked every
   // time (a copy in the cache is checked, not taken), in case the player has replaced a
-  // file.
+  // file. (A <link rel="preload"> cannot ask so: a browser answers it from its cache, for
+  // hours after a file was last changed, and hands that answer to this request too.)
   function fetchAll() {
     return Promise.all(NAMES.map((name) =>
       fetch(name, { cache: 'no-cache' })
@@ -26,5 +27,17 @@
     }
   }
 
-  mg.files = { fetchAll, install };
+  // The first start's files are asked for as soon as this file runs, while the rest of the
+  // page and the program load.
+  let first = location.protocol === 'file:' ? null : fetchAll();
+
+  mg.files = {
+    fetchAll,
+    install,
+    first() {
+      const files = first || fetchAll();
+      first = null;
+      return files;
+    },
+  };
 })(window.moguriko = window.moguriko || {});

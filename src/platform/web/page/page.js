@@ -1,7 +1,8 @@
 // The page around the game: it loads the program and the files, starts the game, shows
 // its message boxes as dialogs and says when it has ended. The game itself
 // (moguriko.wasm) takes the keyboard's keys and runs its timers; status.js, picture.js,
-// layout.js, keys.js, gamepad.js, sound.js and files.js do the rest of the page.
+// layout.js, keys.js, gamepad.js, sound.js, files.js and offline.js do the rest of the
+// page.
 'use strict';
 
 (function (mg) {
@@ -24,10 +25,11 @@
   // ---- start-up ------------------------------------------------------------------------------
 
   // Starts the game once the files are there; a file that cannot be fetched is named, and
-  // the player can try again.
+  // the player can try again. A new version of the site that waits is taken first.
   async function start(files) {
     setState('loading');
     mg.status.loading();
+    await mg.offline.beforeStart();
     files = await files;
     const problems = files.filter((f) => f[2]).map((f) => f[2]);
     if (problems.length) {
@@ -66,6 +68,7 @@
     mg.status.hide();
     setState('running');
     mark('moguriko-first-frame');
+    mg.offline.started();
   }
 
   // A modal box with one OK button, as the desktop shows it. The game waits for it.
@@ -122,7 +125,7 @@
       () => programFailed(mg.status.unreachable('moguriko.js')));
     return;
   }
-  const files = mg.files.fetchAll();  // while the program compiles
+  const files = mg.files.first();  // asked for already, while the program compiles
   const canvas = $('canvas');
   createMoguriko({
     canvas,
