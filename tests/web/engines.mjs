@@ -13,6 +13,7 @@
 //   await page.press('Space')        a real key press ('Space', 'Escape', 'ArrowLeft' ...)
 //   await page.tap('#retry')         the element touched where the engine can touch, else clicked
 //   await page.touch()               a player's first touch of the page
+//   await page.screenshot(file)      what the page shows, as a PNG file
 //   await page.reload(); await page.close(); await browser.close();
 //
 // What each driver can make of a phone is in browser.can: `touch` (real touch events;
@@ -79,6 +80,7 @@ async function chromiumEngine() {
         press: (key) => page.keyboard.press(key),
         tap: (selector) => (touch ? page.tap(selector) : page.click(selector)),
         touch: async () => page.touchscreen.tap(...await page.evaluate(middle)),
+        screenshot: (file) => page.screenshot({ path: file }),
         reload: () => page.reload(),
         close: () => context.close(),
       };
@@ -115,6 +117,7 @@ async function firefoxEngine() {
         press: (key) => page.keyboard.press(keys[key] || key),
         tap: (selector) => (touch ? page.tap(selector) : page.click(selector)),
         touch: async () => page.touchscreen.tap(...await page.evaluate(middle)),
+        screenshot: (file) => page.screenshot({ path: file }),
         reload: () => page.reload(),
         close: () => context.close(),
       };
@@ -226,6 +229,7 @@ async function webkitEngine() {
         },
         touch: () => self.evaluate(() => window.dispatchEvent(
           new PointerEvent('pointerdown', { pointerType: 'touch', isPrimary: true, bubbles: true }))),
+        screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await send('GET', `${session}/screenshot`), 'base64')),
         reload: () => send('POST', `${session}/refresh`, {}),
         close: () => send('DELETE', session),
       };

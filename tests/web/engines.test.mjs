@@ -5,6 +5,8 @@
 // file the server does not have is named in words a player reads, and trying again once
 // it is back starts the game.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { checkKeys, readable, shown, status } from './checks.mjs';
@@ -23,12 +25,27 @@ after(async () => {
   await site?.close();
 });
 
+// Opens `url` in a page of its own for `body`, and closes it after; a failing body leaves
+// what the page showed in failures/ of the tests' folder (MG_WEB_TEST_DIR).
+async function play(t, url, options, body) {
+  const page = await browser.open(url, options);
+  try {
+    await body(page);
+  } catch (e) {
+    const dir = path.join(process.env.MG_WEB_TEST_DIR || '.', 'failures');
+    fs.mkdirSync(dir, { recursive: true });
+    await page.screenshot(path.join(dir, t.name.replace(/[^\w]+/g, '-') + '.png')).catch(() => {});
+    throw e;
+  } finally {
+    await page.close().catch(() => {});
+  }
+}
+
 const running = () => document.body.dataset.state === 'running';
 const seen = (page) => page.evaluate(() => mgTest.state());
 const grown = (page) => eventually(page, 'the logo to grow', async () => (await count(page, ...LOGO, RED)) > GROWN);
 
-test(`${NAME}: the game starts, and its keys play`, async () => {
-  const page = await browser.open(site.url);
+test(`${NAME}: the game starts, and its keys play`, (t) => play(t, site.url, {}, async (page) => {
   await page.until('the game to start', running);
   await grown(page);
   await page.press('Space');
@@ -43,8 +60,7 @@ test(`${NAME}: the game starts, and its keys play`, async () => {
   await page.until('the cook to step to the panel', () => mgTest.state().cook[0] === 0);
   assert.deepEqual((await seen(page)).keys, [32, 38, 38, 37]);
   assert.deepEqual(await page.evaluate(() => mgTest.errors()), []);
-  await page.close();
-});
+}));
 
 // Phones by the CSS pixels of their screen, each held both ways, at three device pixels to
 // one (as far as each engine can make one: engines.mjs).
@@ -54,8 +70,7 @@ const phones = [
 ];
 
 for (const [how, size, layout] of phones) {
-  test(`${NAME}: a phone ${how} shows the picture with its keys, and each key plays`, async (t) => {
-    const page = await browser.open(site.url, { ...size, scale: 3, touch: true });
+  test(`${NAME}: a phone ${how} shows the picture with its keys, and each key plays`, (t) => play(t, site.url, { ...size, scale: 3, touch: true }, async (page) => {
     await page.until('the game to start', running);
     await page.touch();
     await page.until(`the ${layout} layout`, (kind) => document.body.dataset.layout === kind, layout);
@@ -73,41 +88,40 @@ for (const [how, size, layout] of phones) {
     await page.until('every key', () => mgTest.state().keys.length === 6);
     assert.deepEqual((await seen(page)).keys, [32, 38, 37, 39, 40, 27]);
     assert.deepEqual(await page.evaluate(() => mgTest.errors()), []);
-    await page.close();
-  });
+  }));
 }
 
-test(`${NAME}: after the first visit the game plays with the server out of reach`, async () => {
+test(`${NAME}: after the first visit the game plays with the server out of reach`, async (t) => {
   const own = await serve();
   try {
-    const page = await browser.open(own.url);
-    await page.until('the worker to keep the site', () => navigator.serviceWorker?.controller != null);
-    own.offline = true;
-    await page.reload();
-    await page.until('the game to start', running);
-    await grown(page);
-    await page.press('Space');
-    await page.until('the shop to open', () => mgTest.state().phase === 1);
-    assert.deepEqual(await page.evaluate(() => mgTest.errors()), []);
-    await page.close();
+    await play(t, own.url, {}, async (page) => {
+      await page.until('the worker to keep the site', () => navigator.serviceWorker?.controller != null);
+      own.offline = true;
+      await page.reload();
+      await page.until('the game to start', running);
+      await grown(page);
+      await page.press('Space');
+      await page.until('the shop to open', () => mgTest.state().phase === 1);
+      assert.deepEqual(await page.evaluate(() => mgTest.errors()), []);
+    });
   } finally {
     await own.close();
   }
 });
 
-test(`${NAME}: a data file the server does not have is named, readably, and the game starts once it is back`, async () => {
+test(`${NAME}: a data file the server does not have is named, readably, and the game starts once it is back`, async (t) => {
   const own = await serve({ 'mg-im.dat': null });
   try {
-    const page = await browser.open(own.url);
-    await page.until('the page to give up', () => document.body.dataset.state === 'failed');
-    const s = await status(page);
-    readable(s, NAME);
-    assert.match(s.en, /The server answered 404 Not Found for mg-im\.dat/);
-    assert.ok(s.ja.includes('mg-im.dat'), s.ja);
-    delete own.files['mg-im.dat'];
-    await page.tap('#retry');
-    await page.until('the game to start', running);
-    await page.close();
+    await play(t, own.url, {}, async (page) => {
+      await page.until('the page to give up', () => document.body.dataset.state === 'failed');
+      const s = await status(page);
+      readable(s, NAME);
+      assert.match(s.en, /The server answered 404 Not Found for mg-im\.dat/);
+      assert.ok(s.ja.includes('mg-im.dat'), s.ja);
+      delete own.files['mg-im.dat'];
+      await page.tap('#retry');
+      await page.until('the game to start', running);
+    });
   } finally {
     await own.close();
   }

@@ -70,8 +70,7 @@ function icons(url) {
 
 test('the manifest names the game and its icons, each the size it says', async () => {
   const { manifest, seen } = await icons(site.url);
-  assert.equal(manifest.short_name, 'モグリコ');
-  assert.match(manifest.name, /モグリコ.*moguriko/);
+  assert.deepEqual([manifest.name, manifest.short_name], ['モグリコ', 'moguriko']);
   assert.ok(['fullscreen', 'standalone'].includes(manifest.display), manifest.display);
   assert.equal(manifest.orientation, 'landscape');
   // The installed game opens on the page's own colours.

@@ -5,17 +5,25 @@
 (function (mg) {
   const NAMES = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic.ttf', 'fonts/mincho.ttf'];
 
-  // Fetches every file: a list of [name, bytes], or of [name, null, problem] for a file
-  // that cannot be fetched, the problem as the player reads it. The server is asked every
-  // time (a copy in the cache is checked, not taken), in case the player has replaced a
-  // file. (A <link rel="preload"> cannot ask so: a browser answers it from its cache, for
-  // hours after a file was last changed, and hands that answer to this request too.)
+  // Fetches every file: a list of [name, bytes], or of [name, null, answer] for a file
+  // that cannot be fetched, with the server's answer ({ status, statusText }; null when
+  // there was none). The server is asked every time (a copy in the cache is checked, not
+  // taken), in case the player has replaced a file. (A <link rel="preload"> cannot ask so:
+  // a browser answers it from its cache, for hours after a file was last changed, and hands
+  // that answer to this request too.)
   function fetchAll() {
     return Promise.all(NAMES.map((name) =>
       fetch(name, { cache: 'no-cache' })
         .then((r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)])
-                           : [name, null, mg.status.http(name, r)]),
-              () => [name, null, mg.status.unreachable(name)])));
+                           : [name, null, { status: r.status, statusText: r.statusText }]),
+              () => [name, null, null])));
+  }
+
+  // What went wrong with the files, as the player reads it (status.js): one message for
+  // each file that could not be fetched.
+  function problems(files) {
+    return files.filter(([, bytes]) => !bytes)
+      .map(([name, , answer]) => (answer ? mg.status.http(name, answer) : mg.status.unreachable(name)));
   }
 
   // Puts the files in the program's file system, in place of those of a last start.
@@ -27,12 +35,13 @@
     }
   }
 
-  // The first start's files are asked for as soon as this file runs, while the rest of the
-  // page and the program load.
+  // The first start's files are asked for as soon as this file runs, early in the page's
+  // head, while the rest of the page and the program load.
   let first = location.protocol === 'file:' ? null : fetchAll();
 
   mg.files = {
     fetchAll,
+    problems,
     install,
     first() {
       const files = first || fetchAll();

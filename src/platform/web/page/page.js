@@ -31,7 +31,7 @@
     mg.status.loading();
     await mg.offline.beforeStart();
     files = await files;
-    const problems = files.filter((f) => f[2]).map((f) => f[2]);
+    const problems = mg.files.problems(files);
     if (problems.length) {
       mg.status.failed(problems, { retry: () => start(mg.files.fetchAll()) });
       return;
