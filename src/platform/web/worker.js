@@ -1,16 +1,19 @@
 // The site's service worker: after the first visit the game plays without a network.
 //
 // It keeps every file of the site in a cache of this version's own, each checked against the
-// hash the build listed (site_worker.cmake writes the list below into the site's worker.js).
-// A site with any file changed has a worker that differs; the browser installs it beside the
-// running one, and it waits: the page hands over to it at its next start, before a day can
-// begin (offline.js), never while a game is running.
+// hash the build listed (site_worker.cmake writes the list below into the site's worker.js),
+// and answers the page from it. A site with any file changed has a worker that differs; the
+// browser installs it beside the running one, and it waits: the page hands over to it at its
+// next start, before a day can begin (offline.js), never while a game is running.
 //
 // The player's files (the data file, the two sprite sheets and the two fonts, which a
-// player may replace on the server) are taken from the server whenever it answers, and
-// from the copy kept of them when it cannot be reached. Everything else of the site comes
-// from this version's cache. Requests for anything the site does not list go to the network
-// untouched, and the worker keeps nothing of the page's own (its settings, its days).
+// player may replace on the server) are not answered from here: the page asks the server
+// for them at every start, and only when it cannot be reached takes the copies kept here
+// (files.js). The worker keeps a copy of each as the page last took it: when it installs,
+// and whenever the page has started the game.
+//
+// Requests for anything the site does not list go to the network untouched, and the worker
+// keeps nothing of the page's own (its settings, its days).
 'use strict';
 
 const VERSION = '@MG_SITE_VERSION@';
@@ -18,23 +21,23 @@ const FILES = {@MG_SITE_FILES@
 };
 const PLAYERS = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic.ttf', 'fonts/mincho.ttf'];
 
-const SITE_CACHE = 'moguriko-site-';           // + the version: the site's files
+const SITE_CACHE = 'moguriko-site-';             // + the version: the site's files
 const KEPT = SITE_CACHE + VERSION;
-const PLAYERS_CACHE = 'moguriko-players-files';  // the last copy of each player's file
-const HASH = 'x-moguriko-sha256';             // the content's hash, on each kept answer
+const PLAYERS_CACHE = 'moguriko-players-files';  // the copy of each player's file
+const HASH = 'x-moguriko-sha256';               // the content's hash, on each kept answer
 
 const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
 const sha256 = async (bytes) => hex(await crypto.subtle.digest('SHA-256', bytes));
 
-// The file of the site a request asks for ('index.html' for the site's own address), or
-// null for anything else.
+// The file of this version a request asks for ('index.html' for the site's own address),
+// or null for anything else, the player's files included.
 function siteFile(request) {
   if (request.method !== 'GET') return null;
   const url = new URL(request.url);
   const scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
   const name = decodeURIComponent(url.pathname.slice(scope.pathname.length)) || 'index.html';
-  return name in FILES ? name : null;
+  return name in FILES && !PLAYERS.includes(name) ? name : null;
 }
 
 // The file as this version has it: a copy kept by an earlier version when its content is
@@ -56,36 +59,45 @@ async function versioned(name) {
   return new Response(body, { status: 200, statusText: answer.statusText, headers });
 }
 
-// Asks the server for a player's file past the browser's cache, and answers at once; a copy
-// of what the server answered is kept meanwhile (`keep` is given the promise of that). A
-// copy that cannot be kept (the browser's storage is full) only means no play offline.
-async function fresh(name, keep) {
-  const answer = await fetch(name, { cache: 'no-cache' });
-  if (answer.ok) {
-    const copy = answer.clone();
-    keep(caches.open(PLAYERS_CACHE).then((cache) => cache.put(name, copy))
-      .catch((e) => console.warn(`moguriko: ${name} could not be kept for play offline: ${e.message}`)));
-  }
-  return answer;
+const same = (a, b) => a.byteLength === b.byteLength && new Uint8Array(a).every((v, i) => v === new Uint8Array(b)[i]);
+
+// Keeps a copy of each player's file as the page last took it: the one in the browser's
+// cache, which the page's own request has just brought up to date, or else the server's.
+// A copy is written only when it differs from the one kept. A file that cannot be had or
+// kept (no server, the browser's storage full) leaves the copy as it was.
+async function keepPlayersFiles() {
+  const cache = await caches.open(PLAYERS_CACHE);
+  await Promise.all(PLAYERS.filter((name) => name in FILES).map(async (name) => {
+    try {
+      const answer = await fetch(name, { cache: 'force-cache' });
+      if (!answer.ok) return;
+      const body = await answer.arrayBuffer();
+      const kept = await cache.match(name);
+      if (kept && same(await kept.arrayBuffer(), body)) return;
+      await cache.put(name, new Response(body, { status: 200, headers: answer.headers }));
+    } catch (e) {
+      console.warn(`moguriko: ${name} could not be kept for play offline: ${e.message}`);
+    }
+  }));
 }
 
 // A new version: every file of the site into its cache, or nothing (the install fails, and
-// the browser tries again at a later visit). The player's files are kept too, as they are.
+// the browser tries again at a later visit); and the player's files as they are.
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
-    const answers = await Promise.all(Object.keys(FILES).filter((n) => !PLAYERS.includes(n)).map(
-      async (name) => [name, await versioned(name)]));
+    const names = Object.keys(FILES).filter((name) => !PLAYERS.includes(name));
+    const answers = await Promise.all(names.map(async (name) => [name, await versioned(name)]));
     const cache = await caches.open(KEPT);
     await Promise.all(answers.map(([name, answer]) => cache.put(name, answer)));
-    const kept = [];
-    await Promise.all(PLAYERS.filter((n) => n in FILES).map((name) => fresh(name, (p) => kept.push(p)).catch(() => null)));
-    await Promise.all(kept);
+    await keepPlayersFiles();
   })());
 });
 
-// The page hands over to a waiting version at its start (offline.js).
 self.addEventListener('message', (event) => {
+  // The page hands over to a waiting version at its start (offline.js).
   if (event.data === 'take over') self.skipWaiting();
+  // The page has started the game with the player's files it took.
+  else if (event.data === 'started') event.waitUntil(keepPlayersFiles());
 });
 
 // The version in charge lets go of those before it.
@@ -100,11 +112,5 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const name = siteFile(event.request);
   if (!name) return;
-  if (PLAYERS.includes(name)) {
-    event.respondWith(fresh(name, (p) => event.waitUntil(p)).catch(async () =>
-      (await caches.match(name, { cacheName: PLAYERS_CACHE })) || Response.error()));
-  } else {
-    event.respondWith((async () =>
-      (await caches.match(name, { cacheName: KEPT })) || fetch(event.request))());
-  }
+  event.respondWith((async () => (await caches.match(name, { cacheName: KEPT })) || fetch(event.request))());
 });

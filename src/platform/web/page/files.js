@@ -10,13 +10,23 @@
   // there was none). The server is asked every time (a copy in the cache is checked, not
   // taken), in case the player has replaced a file. (A <link rel="preload"> cannot ask so:
   // a browser answers it from its cache, for hours after a file was last changed, and hands
-  // that answer to this request too.)
+  // that answer to this request too.) When the server cannot be reached, the copy the
+  // site's worker kept is taken (worker.js), if there is one.
   function fetchAll() {
     return Promise.all(NAMES.map((name) =>
       fetch(name, { cache: 'no-cache' })
         .then((r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)])
                            : [name, null, { status: r.status, statusText: r.statusText }]),
-              () => [name, null, null])));
+              () => kept(name))));
+  }
+
+  // The worker's copy of a file, or no answer.
+  async function kept(name) {
+    try {
+      const copy = window.caches && await caches.match(name);
+      if (copy) return [name, new Uint8Array(await copy.arrayBuffer())];
+    } catch { /* the browser keeps nothing for this page */ }
+    return [name, null, null];
   }
 
   // What went wrong with the files, as the player reads it (status.js): one message for

@@ -13,17 +13,23 @@
 (function (mg) {
   const workers = navigator.serviceWorker;  // none outside a secure context
 
+  // The new version of the site that waits to take over, or null.
+  async function waiting() {
+    if (!workers?.controller) return null;
+    try {
+      return (await workers.getRegistration())?.waiting || null;
+    } catch {
+      return null;
+    }
+  }
+  // For the first start, looked for while the program loads.
+  let first = waiting();
+
   // Resolves when the game may start: at once, unless a new version of the site waits to
   // take over; then the page hands over to it and loads again, and this never resolves.
   async function beforeStart() {
-    if (!workers || !workers.controller) return;
-    let registration;
-    try {
-      registration = await workers.getRegistration();
-    } catch {
-      return;
-    }
-    const next = registration?.waiting;
+    const next = await (first || waiting());
+    first = null;
     if (!next) return;
     await new Promise((resolve) => {
       workers.addEventListener('controllerchange', () => location.reload());
@@ -33,11 +39,14 @@
     });
   }
 
-  // The game has drawn its first frame.
+  // The game has drawn its first frame: the worker is registered, or told to keep the
+  // player's files as the page took them this time.
   function started() {
     if (!workers) return;
-    workers.register('worker.js').catch((e) =>
-      console.warn(`moguriko: the game cannot be kept for play offline: ${e.message || e}`));
+    workers.register('worker.js')
+      .then(() => workers.ready)
+      .then((registration) => registration.active?.postMessage('started'))
+      .catch((e) => console.warn(`moguriko: the game cannot be kept for play offline: ${e.message || e}`));
   }
 
   mg.offline = { beforeStart, started };
