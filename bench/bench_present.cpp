@@ -13,6 +13,7 @@
 //                         frame through an SDL software renderer (texture upload, copy
 //                         scaled into the window's pixels, present) on a surface.
 #include "support.h"
+#include "window.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using namespace mg;
 // A shop in the middle of its first hours: the order labels show words.
 std::unique_ptr<bench::Game> opened() {
     auto game = std::make_unique<bench::Game>();
-    game->driver.key(kKeySpace);
+    game->driver.key(kVkSpace);
     for (int i = 0; i < 40; ++i) game->next_event();
     return game;
 }

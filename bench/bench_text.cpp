@@ -13,7 +13,7 @@ using namespace mg;
 void BM_SalesFigure24(benchmark::State& state) {
     bench::Game game;
     Form1* f = game.f.get();
-    game.driver.key(kKeySpace);
+    game.driver.key(kVkSpace);
     int32_t sales = 0;
     for (int32_t warm : {1234567, 8901234}) {  // every digit once
         f->st.sales = warm;
@@ -31,7 +31,8 @@ BENCHMARK(BM_SalesFigure24);
 
 // A 9-point line of the title screen.
 void BM_Line9(benchmark::State& state) {
-    auto f = bench::started();
+    bench::Game game;
+    Form1* f = game.f.get();
     const std::u32string line = U"開店・・・[スペース]キー";
     f->lprint(248, 150, line);
     const size_t g0 = f->fonts.rasterized();
@@ -43,7 +44,8 @@ BENCHMARK(BM_Line9);
 // One glyph drawn for the first time: a kanji not drawn before, at 9 points (rendered
 // monochrome) or 24 points (anti-aliased), rasterized and drawn.
 void BM_NewGlyph(benchmark::State& state) {
-    auto f = bench::started();
+    bench::Game game;
+    Form1* f = game.f.get();
     f->PicScreen.FontSize = int16_t(state.range(0));
     char32_t ch = state.range(0) == 9 ? 0x4E00 : 0x6E00;  // a fresh range of kanji for each size
     const size_t g0 = f->fonts.rasterized();

@@ -17,6 +17,7 @@
 // window does at every refresh and at the end of every handler: composing the part of the
 // picture that changed and copying it into the window's pixels.
 #include "support.h"
+#include "window.h"
 
 #include "driver/autoplay.h"
 
@@ -64,9 +65,9 @@ struct DayCount {
 
 // Opens the next day from the title or the results screen with a seed of its own.
 void open_day(bench::Game& game, uint64_t seed) {
-    if (game.f->st.phase != kPhaseTitle) game.driver.key(kKeySpace);  // from the results back to the title
+    if (game.f->st.phase != kPhaseTitle) game.driver.key(kVkSpace);  // from the results back to the title
     game.f->rng.seed(seed);
-    game.driver.key(kKeySpace);
+    game.driver.key(kVkSpace);
 }
 
 // A day from its first tick to the results screen, the autoplaying cook pressing a key
@@ -163,7 +164,7 @@ void BM_GlyphsPerDay(benchmark::State& state) {
     std::vector<double> per_day;
     uint64_t seed = 1;
     for (auto _ : state) {
-        if (game.f->st.phase != kPhaseTitle) game.driver.key(kKeySpace);
+        if (game.f->st.phase != kPhaseTitle) game.driver.key(kVkSpace);
         const size_t g0 = game.f->fonts.rasterized();
         open_day(game, seed++);
         Autoplay cook;

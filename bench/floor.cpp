@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--tick") == 0) tick = std::atoi(argv[2]);
     mg::Video video;
     std::string error;
-    if (!mg::open_display()) return 1;
-    if (!mg::create_window(video, error)) {
+    if (!mg::open_display(error) || !mg::create_window(video, error)) {
         std::fprintf(stderr, "floor: %s\n", error.c_str());
         return 1;
     }

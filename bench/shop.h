@@ -5,30 +5,26 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
-#include "driver/driver.h"
+#include "driver/headless.h"
 #include "shell/form1.h"
+#include "shell/startup.h"
 
 namespace bench {
 
-// The game as after start-up, on the title screen, with a fixed seed. Each benchmark
-// program defines it for its platform (support.h on the desktop).
-std::unique_ptr<mg::Form1> started(uint64_t seed = 42);
+// What the game starts from on the benchmark's platform: the shipped files and the
+// system's faces. Each benchmark program defines it for its platform (support.h on the
+// desktop, web/bench_tick.cpp in the browser's build).
+struct Start {
+    mg::GameFiles files;
+    mg::Platform sys;
+};
+const Start& start_files();
 
-// The game with the driver it runs through, on a virtual clock.
-struct Game {
-    std::unique_ptr<mg::Form1> f;
-    mg::Driver driver;
-    uint64_t now = 0;  // virtual milliseconds
-
-    explicit Game(uint64_t seed = 42) : f(started(seed)), driver(*f) {}
-
-    // Lets time run to the next timer event and fires it.
-    mg::Fired next_event() {
-        now = driver.next_due(now);
-        return driver.fire_due(now);
-    }
+// The game as after start-up, on the title screen, with a fixed seed, and the driver it runs
+// through on a virtual clock.
+struct Game : mg::Headless {
+    explicit Game(uint64_t seed = 42) : Headless(start_files().files, start_files().sys, seed) {}
 };
 
 // A shop kept in its busiest state between ticks (untimed): all three customers say a
@@ -40,7 +36,7 @@ struct BusyShop {
     int n = 0;
 
     BusyShop() {
-        game.driver.key(mg::kKeySpace);
+        game.driver.key(mg::kVkSpace);
         game.next_event();
     }
 

@@ -1,25 +1,22 @@
 // What the desktop's benchmark programs share: the shop of shop.h opened on the shipped
-// data, presenting through the game window's own code (short of handing the pixels to the
-// X server), the spread of single timings, and a count of heap allocations.
+// data, the spread of single timings, and a count of heap allocations; window.h adds
+// presenting through the game window's own code.
 //
 // Included by exactly one source file of each benchmark program: it replaces the global
-// operator new to count allocations, and defines bench::started.
+// operator new to count allocations, and defines bench::start_files.
 #pragma once
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "driver/driver.h"
-#include "platform/sdl/native.h"
-#include "platform/sdl/video.h"
-#include "screen/compose.h"
+#include "platform/native/native.h"
 #include "shell/form1.h"
 #include "shop.h"
 
@@ -44,15 +41,16 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
-// The game as after start-up (shop.h), from the data files that lie beside this program in
-// the build directory.
-std::unique_ptr<mg::Form1> started(uint64_t seed) {
-    auto f = std::make_unique<mg::Form1>();
-    std::string dir;
-    mg::program_dir(dir);
-    f->Form_Load(dir, mg::native_platform());
-    f->rng.seed(seed);
-    return f;
+// The data files that lie beside this program in the build directory and the system's faces,
+// read once.
+const Start& start_files() {
+    static const Start start = [] {
+        std::string dir;
+        mg::program_dir(dir);
+        const mg::Platform sys = mg::native_platform();
+        return Start{mg::read_game_files(dir, sys.decode_sjis), sys};
+    }();
+    return start;
 }
 
 // Single timings, in nanoseconds, and their spread as benchmark counters: median, 99th
@@ -83,37 +81,6 @@ struct Spread {
         state.counters[p + "p999_us"] = at(0.999);
         state.counters[p + "max_us"] = ns.back() / 1000;
         state.counters[p + "samples"] = double(ns.size());
-    }
-};
-
-// The window's pixels, kept up to date by the game's own presenting code at every refresh
-// and at the end of every handler: compose the part that changed, straight into the
-// window's pixels at a scale of 1, else apart and then copied, scaled by whole pixels.
-// What is left out is handing that part to the X server.
-struct Window {
-    mg::Canvas canvas;
-    SDL_Surface* pixels = nullptr;  // stands in for the window surface
-    size_t presents = 0;            // updates that found something to show
-
-    explicit Window(int k) {
-        pixels = SDL_CreateRGBSurfaceWithFormat(0, mg::kClientW * k, mg::kClientH * k, 32, SDL_PIXELFORMAT_RGB888);
-        if (pixels == nullptr) std::abort();
-    }
-    ~Window() {
-        mg::free_canvas(canvas);
-        SDL_FreeSurface(pixels);
-    }
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
-
-    void present(mg::Form1& form) {
-        std::array<SDL_Rect, mg::Region::kMax> changed{};
-        if (mg::update_canvas(canvas, form, pixels, changed) > 0) ++presents;
-    }
-
-    // Presents at every refresh the game asks for, as the platform does.
-    void attach(mg::Form1& form) {
-        form.host.refresh = [this, &form] { present(form); };
     }
 };
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/sdl/native.h"
+#include "base/startup_error.h"
+#include "platform/native/native.h"
 #include "shell/datafile.h"
-#include "shell/startup_error.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #   fuzz          clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer
 #   perf          scripts/perf.sh: Xvfb, xdotool, callgrind, Python
 #   wasm          the browser build's toolchain: emscripten (and FreeType's source version)
-#   web           the browser's site: the faces it cuts down, fontTools, stb
+#   web           the browser's site: the faces it cuts down, fontTools, stb, xxHash
 #   web-test      the browser's tests: Chromium, Node with npm
 #   web-engines   the browser's tests in the other engines players bring: WebKit (its
 #                 WebDriver and MiniBrowser, in a virtual X server) and Firefox ESR
@@ -26,14 +26,14 @@ mg_packages() {
   for purpose in "$@"; do
     case $purpose in
       build) echo build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
-                  libstb-dev libgtest-dev libbenchmark-dev ;;
+                  libstb-dev libxxhash-dev libgtest-dev libbenchmark-dev ;;
       play) echo fonts-ipafont-gothic fonts-ipafont-mincho xfonts-base locales ;;
       test) echo xvfb libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db \
                  fonts-vlgothic fonts-dejavu-core ;;
       fuzz) echo clang libclang-rt-14-dev llvm ;;
       perf) echo xvfb xdotool valgrind python3 ;;
       wasm) echo cmake ninja-build dpkg-dev emscripten libfreetype-dev ;;
-      web) echo fonts-ipafont-gothic fonts-ipafont-mincho python3-fonttools libstb-dev ;;
+      web) echo fonts-ipafont-gothic fonts-ipafont-mincho python3-fonttools libstb-dev libxxhash-dev ;;
       web-test)
         echo chromium
         # NodeSource's nodejs carries its own npm, and Debian's npm would replace that

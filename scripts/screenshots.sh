@@ -42,5 +42,5 @@ fi
 # The page in Chromium, when the browser build and its test tools are there
 # (scripts/web.sh --build, then the web tests' npm ci in build-web/tests/web).
 if [ -f "$MG_ROOT/build-web/site/index.html" ] && [ -d "$MG_ROOT/build-web/tests/web/node_modules" ]; then
-  MG_WEB_TEST_DIR="$MG_ROOT/build-web/tests/web" node "$MG_ROOT/scripts/web-screenshot.mjs" "$out/browser.png"
+  MG_WEB_TEST_DIR="$MG_ROOT/build-web/tests/web" node "$MG_ROOT/scripts/web-screenshot.mjs" "$out/browser.png" "$out/browser-phone.png"
 fi

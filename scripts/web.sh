@@ -59,7 +59,7 @@ EOF
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   case ${1:-} in
-    --build) mg_web_build; echo "moguriko: the site is in $MG_ROOT/build-web/site/" ;;
+    --build) mg_web_build; echo "moguriko: the site is in $MG_ROOT/build-web/site/ (the browser tests' in build-web/test-site/)" ;;
     --serve) mg_web_serve ;;
     "") mg_web_build; mg_web_serve ;;
     *) echo "usage: $0 [--build | --serve]" >&2; exit 2 ;;

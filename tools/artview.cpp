@@ -17,12 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "screen/art.h"
+#include "art/art.h"
+#include "base/files.h"
+#include "platform/native/native.h"
+#include "screen/dish.h"
 #include "screen/png.h"
 #include "screen/sheet.h"
 #include "screen/surface.h"
 #include "shell/datafile.h"
-#include "platform/sdl/native.h"
 
 namespace {
 
@@ -66,13 +68,7 @@ void label(Canvas& cv, int x, int y, const std::string& text, Color c, int scale
 // filled with the counter colour, then every part masked-drawn in list order.
 void draw_dish(mg::Screen& scr, const mg::Sheet& food, const std::u32string& parts) {
     scr.Box(236, 83, 267, 130, mg::kCounterTop);
-    for (size_t k = 0; k + 1 < parts.size(); k += 2) {
-        int p = int(std::stoul(std::string(parts.begin() + long(k), parts.begin() + long(k) + 2), nullptr, 16));
-        mg::CellPos pic = mg::part_cell(p), mask = mg::part_mask_cell(p);
-        int y = (p == 17 || p == 18) ? 99 : 83;
-        scr.BitBlt(236, y, 32, 32, food, mask.x, mask.y, mg::Rop::And);
-        scr.BitBlt(236, y, 32, 32, food, pic.x, pic.y, mg::Rop::Invert);
-    }
+    mg::draw_dish(scr, food, parts, 236, 83);
 }
 
 void contact_sheet(const std::string& data_dir, const std::string& out) {
@@ -85,14 +81,8 @@ void contact_sheet(const std::string& data_dir, const std::string& out) {
     mg::Sheet food = mg::load_sheet(data_dir + "/" + mg::kIngredientSheetName);
     std::vector<std::vector<Item>> rows;
     for (const auto& src : mg::kSheetSources) {
-        std::string path = data_dir + "/art/" + src.source;
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) throw std::runtime_error(path + ": cannot open");
-        std::string text;
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-        std::fclose(f);
-        mg::ArtSheet art = mg::parse_art(text, path);
+        const std::string path = mg::path_in(mg::path_in(data_dir, "art"), src.source);
+        mg::ArtSheet art = mg::parse_art(mg::read_file(path, "sheet source"), path);
         const mg::Sheet* sheet = std::string(src.bmp) == mg::kPeopleSheetName ? &people : &food;
         // People and parts ten to a row, icons nine to a row, each kind on new rows.
         mg::ArtCell::Kind kind = mg::ArtCell::Cell;

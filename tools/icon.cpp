@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/native.h"
-#include "screen/cells.h"
+#include "base/codes.h"
+#include "platform/native/native.h"
+#include "screen/dish.h"
 #include "screen/palette.h"
 #include "screen/png.h"
 #include "screen/sheet.h"
-#include "shell/codes.h"
 #include "shell/datafile.h"
 
 namespace {
@@ -63,13 +63,13 @@ void draw_cell(Picture& p, int dx, int dy, const Sheet& s, int sx, int sy) {
             if (const Color c = s.at(sx + x, sy + y); c != kBlack) p.set(dx + x, dy + y, c);
 }
 
-// A dish part drawn as on the counter: black in its mask where the shape is.
-void draw_part(Picture& p, int dx, int dy, const Sheet& s, int part) {
-    const CellPos picture = part_cell(part), mask = part_mask_cell(part);
-    const int oy = (part == 17 || part == 18) ? 16 : 0;
+// A dish part drawn as on the counter, its picture where its mask is black; what the mask
+// leaves white stays see-through.
+void draw_part(Picture& p, int dx, int dy, const Sheet& s, const DishPart& d) {
     for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < kCell; ++x)
-            if (s.at(mask.x + x, mask.y + y) == kBlack) p.set(dx + x, dy + oy + y, s.at(picture.x + x, picture.y + y));
+            if (s.at(d.mask.x + x, d.mask.y + y) == kBlack)
+                p.set(dx + x, dy + d.dy + y, s.at(d.picture.x + x, d.picture.y + y));
 }
 
 // The green counter from y down, as wide as the picture, with the blue strip below it
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         Picture scene(64, 64);
         draw_cell(scene, 1, 8, people, 32, 32);
         draw_counter(scene, 30, 4);
-        for_each_part(data.menu[0].parts, [&](uint8_t part) { draw_part(scene, 31, 2, food, part); });
+        for_each_dish_part(data.menu[0].parts, [&](const DishPart& d) { draw_part(scene, 31, 2, food, d); });
 
         // The same on the floor, at 128 and enlarged four times. What the scene holds lies
         // within (1, 2) to (63, 53); moved by (32, 36) its farthest corner is 41 pixels from

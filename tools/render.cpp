@@ -24,10 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/compose.h"
 #include "driver/driver.h"
+#include "driver/headless.h"
 #include "driver/script.h"
-#include "platform/sdl/native.h"
-#include "screen/compose.h"
+#include "platform/native/native.h"
 #include "screen/png.h"
 #include "shell/form1.h"
 
@@ -92,25 +93,20 @@ int main(int argc, char** argv) {
     }
     if (events.empty()) usage("nothing to do");
 
-    auto form = std::make_unique<Form1>();
-    Driver driver(*form);
-    form->host.refresh = [] {};
-    form->host.beep = [] {};
-    form->host.message_box = [](const std::u32string& text, const std::u32string& caption, bool) {
-        std::fprintf(stderr, "render: message box \"%s\": %s\n", utf8(caption).c_str(), utf8(text).c_str());
-    };
-    form->host.quit = [&driver] { driver.ended = true; };
+    // Without a seed the run is seeded from the time of day, as the game is.
+    const uint64_t start_seed = seed ? *seed : seed_from_time();
+    std::unique_ptr<Headless> game;
     try {
-        form->Form_Load(dir, native_platform());
+        const Platform sys = native_platform();
+        game = std::make_unique<Headless>(read_game_files(dir, sys.decode_sjis), sys, start_seed);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render: the game cannot start: %s\n", e.what());
         return 1;
     }
-    // Start-up seeds from the time of day; a given seed makes the run repeatable.
-    if (seed) form->rng.seed(*seed);
+    Form1* form = game->f.get();
 
     int status = 0;
-    ScriptPlayer player(driver, std::move(events));
+    ScriptPlayer player(game->driver, std::move(events));
     while (!player.done()) {
         player.step([&](const ScriptEvent& e) {
             const ShopState& st = form->st;
@@ -124,5 +120,7 @@ int main(int argc, char** argv) {
             }
         });
     }
+    for (const HostLog::Box& box : game->log.boxes)
+        std::fprintf(stderr, "render: message box \"%s\": %s\n", utf8(box.caption).c_str(), utf8(box.text).c_str());
     return status;
 }

@@ -9,7 +9,7 @@
 #include <exception>
 #include <string>
 
-#include "screen/art.h"
+#include "art/art.h"
 #include "screen/sheet.h"
 
 int main(int argc, char** argv) {

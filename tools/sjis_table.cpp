@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/sdl/native.h"
+#include "platform/native/native.h"
 
 namespace {
 

@@ -23,18 +23,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/startup_error.h"
 #include "driver/autoplay.h"
 #include "driver/driver.h"
-#include "platform/sdl/native.h"
-#include "shell/codes.h"
+#include "driver/headless.h"
+#include "driver/watch.h"
+#include "platform/native/native.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
-#include "shell/startup_error.h"
 
 namespace {
 
@@ -93,18 +95,20 @@ long peak_rss_kb() {
 
 class Soak {
 public:
-    explicit Soak(const Options& o) : opt_(o), keys_(o.seed) {}
+    Soak(const Options& o, Headless& game) : opt_(o), game_(game), keys_(o.seed) {}
 
     int run();
 
 private:
     // ---- the game and its platform ---------------------------------------------------
     const Options& opt_;
-    Form1 f_;
-    Driver driver_{f_};
+    Headless& game_;
+    Form1& f_ = *game_.f;
+    Driver& driver_ = game_.driver;
     Autoplay cook_;
     int64_t now_ = 0;  // ms of simulated time
-    int quits_ = 0, boxes_ = 0, beeps_ = 0;
+    int quits_ = 0;    // quits seen so far
+    size_t boxes_ = 0;  // message boxes seen so far
 
     // ---- the keys ----------------------------------------------------------------------
     std::mt19937_64 keys_;
@@ -115,11 +119,8 @@ private:
     double smart_ = 0;  // share of keys from the autoplaying cook this day
 
     // ---- what the checks follow ----------------------------------------------------------
-    int opened_ = 0;            // days opened
-    int results_ = 0;           // results screens drawn
-    int results_today_ = 0;
+    ShopWatch watch_;
     int64_t day_started_ = 0;
-    int32_t frozen_sales_ = 0;  // the net profit shown, while the results are up
     uint8_t last_phase_ = 0;
     long ticks_ = 0, keys_sent_ = 0, served_ = 0;
     std::array<long, 4> endings_{};  // by phase
@@ -149,9 +150,9 @@ int16_t Soak::pick_key() {
     if (smart_ > 0 && uniform() < smart_)
         if (const auto k = cook_.next_key(f_)) return *k;
     const double r = uniform();
-    if (r < 0.50) return int16_t(between(kKeyLeft, kKeyDown));
-    if (r < 0.68) return kKeySpace;
-    if (r < 0.72) return kKeyEsc;
+    if (r < 0.50) return int16_t(between(kVkLeft, kVkDown));
+    if (r < 0.68) return kVkSpace;
+    if (r < 0.72) return kVkEscape;
     // Junk: any other key code, the extremes of the range and the neighbours of the
     // arrow codes.
     static const int16_t odd[] = {INT16_MIN, -1, 0, 1, 13, 35, 36, 41, 127, 255, 256, 1000, INT16_MAX};
@@ -209,7 +210,7 @@ std::string Soak::state_dump() const {
 }
 
 void Soak::violation(const std::string& what) {
-    std::fprintf(stderr, "soak: VIOLATION on day %d (seed %llu): %s\n", opened_,
+    std::fprintf(stderr, "soak: VIOLATION on day %d (seed %llu): %s\n", watch_.opened,
                  static_cast<unsigned long long>(opt_.seed), what.c_str());
     std::fprintf(stderr, "state after the event:\n%s", state_dump().c_str());
     std::fprintf(stderr, "last events:\n");
@@ -217,132 +218,20 @@ void Soak::violation(const std::string& what) {
     std::exit(1);
 }
 
-// The checks after every event. `what` names the event; the timer and the phase as
-// they were before it tell which transitions it made.
+// The checks after every event (driver/watch.h). `what` names the event; the timer and the
+// phase as they were before it tell which transitions it made.
 void Soak::check(const std::string& what, bool sys_was_enabled, uint8_t phase_before) {
-    const ShopState& s = f_.st;
-    auto fail = [&](const std::string& why) { violation(why + " (after " + what + ")"); };
-
-    if (s.phase > kPhaseAbandoned) fail("phase " + std::to_string(s.phase));
-    // The system tick runs exactly while the shop is open.
-    if (f_.TmrSystem.Enabled != (s.phase == kPhaseOpen))
-        fail(std::string("TmrSystem is ") + (f_.TmrSystem.Enabled ? "running" : "stopped") + " in phase " +
-             std::to_string(s.phase));
-
-    // A day opens from the title with Space, always from the same values.
-    if (phase_before == kPhaseTitle && s.phase == kPhaseOpen) {
-        ++opened_;
-        results_today_ = 0;
+    const int opened = watch_.opened;
+    const std::string broken = watch_.after_event(f_, sys_was_enabled, phase_before);
+    if (watch_.opened != opened) {
+        // A new day: its share of planned keys.
         day_started_ = now_;
         smart_ = std::array<double, 4>{0.0, 0.5, 0.9, 0.97}[size_t(between(0, 3))];
-        if (s.clock_hour != 8 || s.clock_tick != 149) fail("a day opens at " + std::to_string(s.clock_hour) + ":" + std::to_string(s.clock_tick));
-        if (s.rep_level != 3 || s.queue_len != 2 || s.sales != 0 || s.waste_count != 0 || s.tray_count != 0 ||
-            s.tray_code != U"ZZZZ" || s.cook_pos[0] != 1 || s.cook_pos[1] != 1)
-            fail("a day opens from the wrong values");
-        for (const Seat& t : s.seat)
-            if (t.state != 0 || t.price != 500 || t.patience != 4) fail("a day opens without three fresh customers");
-        if (f_.TmrTitle.Enabled || f_.LblTitle.Visible) fail("the title goes on into the day");
-    } else if (phase_before != s.phase && !(phase_before == kPhaseOpen && s.phase >= kPhaseClosing) &&
-               !(phase_before >= kPhaseClosing && s.phase == kPhaseTitle)) {
-        fail("phase " + std::to_string(phase_before) + " became " + std::to_string(s.phase));
     }
-
-    // The end of a day: one results screen, drawn in the tick that ended it.
-    if (sys_was_enabled && !f_.TmrSystem.Enabled) {
-        ++results_;
-        ++results_today_;
-        ++endings_[s.phase];
-        if (results_today_ != 1) fail("a second results screen on the same day");
-        const Screen& p = f_.PicScreen;
-        if (p.Point(411, 107) != kDarkGrey || p.Point(410, 108) != kLightGrey || p.Point(446, 250) != kDarkGrey ||
-            p.Point(5, 20) != kBlack)
-            fail("the results screen is not on the surface");
-        for (const auto& l : f_.LblOrder)
-            if (l.Visible) fail("an order label stays up on the results screen");
-        if (!f_.TmrTitle.Enabled || f_.TmrTitle.Interval != 50) fail("TmrTitle is not running at 50 ms on the results");
-        if (s.best_sales < s.sales) fail("best_sales is below the day's net profit");
-        frozen_sales_ = s.sales;
-    }
-    if (s.phase >= kPhaseClosing && s.sales != frozen_sales_) fail("the net profit changed on the results screen");
-    if (phase_before >= kPhaseClosing && s.phase == kPhaseTitle && (f_.TmrTitle.Interval != 50 || !f_.TmrTitle.Enabled || !f_.LblTitle.Visible))
-        fail("the title screen does not start its logo");
-
-    if (opened_ == 0) return;  // nothing below holds before the first day
-
-    // The clock never passes 21:00.
-    if (s.clock_hour * 150 + s.clock_tick > 21 * 150 && !(s.clock_hour == 8 && s.clock_tick == 149))
-        fail("the clock reads " + std::to_string(s.clock_hour) + ":" + std::to_string(s.clock_tick));
-    if (s.clock_tick >= 150) fail("clock_tick " + std::to_string(s.clock_tick));
-
-    // The waiting line and the reputation.
-    if (s.queue_len < 0 || s.queue_len > 10) fail("queue_len " + std::to_string(s.queue_len));
-    if (s.phase == kPhaseOpen && (s.rep_level < 1 || s.rep_level > 5)) fail("rep_level " + std::to_string(s.rep_level));
-    for (int k = 0; k < s.queue_len; ++k)
-        if (s.queue_mood[size_t(k)] > 14) fail("impatience " + std::to_string(s.queue_mood[size_t(k)]) + " in slot " + std::to_string(k));
-    if (s.queue_mood[10] != 0) fail("queue_mood slot 10 is not 0");
-
-    // The tray: a sorted code of four characters that agrees with the count (while the
-    // cook empties it into the trash can, the count runs ahead of the code).
-    if (s.tray_count > 4) fail("tray_count " + std::to_string(s.tray_count));
-    if (s.tray_code.size() != 4) fail("the tray code has " + std::to_string(s.tray_code.size()) + " characters");
-    int digits = 0, previous = -1;
-    bool padding = false;
-    for (char32_t c : s.tray_code) {
-        if (c == U'Z') {
-            padding = true;
-            continue;
-        }
-        const int v = hex_value(c);
-        if (!is_hex_digit(c) || padding || v < previous) fail("the tray code " + utf8(s.tray_code) + " is not sorted");
-        previous = v;
-        ++digits;
-    }
-    if (s.counter_mode == 2 ? s.tray_count > digits : s.tray_count != digits)
-        fail("tray_count " + std::to_string(s.tray_count) + " against the code " + utf8(s.tray_code));
-
-    // The cook.
-    if (s.cook_pos[0] > 2 || s.cook_pos[1] > 3) fail("the cook stands off the grid");
-    if (s.cook_action != 0 && s.cook_action != 1 && s.cook_action != 3 && s.cook_action != 5 && s.cook_action != 7)
-        fail("cook_action " + std::to_string(s.cook_action));
-    if (s.counter_mode > 2 || s.anim_frame > 3 || (s.walking != 0 && s.walking != -1)) fail("a walk value is out of range");
-
-    // The seats.
-    for (size_t i = 0; i < 3; ++i) {
-        const Seat& t = s.seat[i];
-        const std::string seat = "seat " + std::to_string(i);
-        if (t.state > 5 && t.state != kSeatEmpty) fail(seat + " state " + std::to_string(t.state));
-        if (t.patience > 6 || t.patience % 2 != 0) fail(seat + " patience " + std::to_string(t.patience));
-        if (t.wait_tick > t.patience) fail(seat + " wait_tick " + std::to_string(t.wait_tick) + " > patience");
-        if (t.state == kSeatEmpty) {
-            if (t.patience != 6 || t.price != 0) fail(seat + " is empty with patience " + std::to_string(t.patience) + " and price " + std::to_string(t.price));
-            if (s.queue_len != 0) fail(seat + " is empty while " + std::to_string(s.queue_len) + " wait in line");
-        } else if (t.state == 0 && t.text[1] != dec(f_.ordered_item(uint8_t(i)))) {
-            fail(seat + " waits for no menu item");
-        }
-    }
+    if (!broken.empty()) violation(broken + " (after " + what + ")");
 }
 
 int Soak::run() {
-    f_.host.refresh = [] {};
-    f_.host.beep = [this] { ++beeps_; };
-    f_.host.message_box = [this](const std::u32string& text, const std::u32string& caption, bool) {
-        ++boxes_;
-        event("message box " + utf8(caption) + ": " + utf8(text));
-    };
-    f_.host.quit = [this] {
-        ++quits_;
-        event("quit requested (the soak goes on)");
-    };
-    try {
-        std::string dir = opt_.data;
-        if (dir.empty()) program_dir(dir);
-        f_.Form_Load(dir, native_platform());
-    } catch (const StartupError& e) {
-        std::fprintf(stderr, "soak: the game cannot start: %s\n", e.what());
-        return 2;
-    }
-    // Start-up seeded the game's generator from the time of day; the soak replays.
-    f_.rng.seed(opt_.seed * 0x9E3779B97F4A7C15ull + 1);
     check("start-up", false, kPhaseTitle);
     last_phase_ = f_.st.phase;
 
@@ -350,7 +239,7 @@ int Soak::run() {
     std::vector<int> rss_at = opt_.rss_at;
     std::sort(rss_at.begin(), rss_at.end());
     next_key_ = key_gap();
-    while (results_ < opt_.days) {
+    while (watch_.results < opt_.days) {
         // The earliest of the next timer event and the next key; a timer first on a tie.
         const uint64_t due = driver_.next_due(uint64_t(now_));
         const bool timer = due <= uint64_t(next_key_);
@@ -386,18 +275,27 @@ int Soak::run() {
             next_key_ = now_ + key_gap();
             what = "key " + std::to_string(key);
         }
+        for (; boxes_ < game_.log.boxes.size(); ++boxes_)
+            event("message box " + utf8(game_.log.boxes[boxes_].caption) + ": " + utf8(game_.log.boxes[boxes_].text));
+        if (game_.log.quits > quits_) {
+            // The farewell ends the driver as it ends the program; the soak plays on.
+            quits_ = game_.log.quits;
+            driver_.ended = false;
+            event("quit requested (the soak goes on)");
+        }
         if (f_.st.phase != phase_before) event(what + ": phase " + std::to_string(phase_before) + " -> " + std::to_string(f_.st.phase));
         check(what, sys_was, phase_before);
-        if (opened_ > 0 && f_.st.phase == kPhaseOpen && now_ - day_started_ > 4 * 3600 * 1000)
+        if (watch_.opened > 0 && f_.st.phase == kPhaseOpen && now_ - day_started_ > 4 * 3600 * 1000)
             violation("the day has run for four hours of real time without closing");
 
         if (sys_was && !f_.TmrSystem.Enabled) {
+            ++endings_[f_.st.phase];
             if (opt_.verbose)
-                std::printf("day %d: %s, net profit %d, waste %d, %ld sales so far, planned keys %.0f%%\n", results_,
+                std::printf("day %d: %s, net profit %d, waste %d, %ld sales so far, planned keys %.0f%%\n", watch_.results,
                             f_.st.phase == kPhaseClosing ? "closing time" : "abandoned", f_.st.sales, f_.st.waste_count,
                             served_, smart_ * 100);
-            while (rss_next < rss_at.size() && rss_at[rss_next] <= results_) {
-                std::printf("peak RSS after %d days: %ld KB\n", results_, peak_rss_kb());
+            while (rss_next < rss_at.size() && rss_at[rss_next] <= watch_.results) {
+                std::printf("peak RSS after %d days: %ld KB\n", watch_.results, peak_rss_kb());
                 ++rss_next;
             }
         }
@@ -405,7 +303,7 @@ int Soak::run() {
     std::printf(
         "soak: %d days played (%ld closing time, %ld abandoned), no violation; %ld ticks, %ld keys, %ld sales, "
         "%d beeps, %d quit requests; %.1f hours of play; peak RSS %ld KB\n",
-        results_, endings_[kPhaseClosing], endings_[kPhaseAbandoned], ticks_, keys_sent_, served_, beeps_, quits_,
+        watch_.results, endings_[kPhaseClosing], endings_[kPhaseAbandoned], ticks_, keys_sent_, served_, game_.log.beeps, quits_,
         double(now_) / 3.6e6, peak_rss_kb());
     std::printf("seat-ticks of reactions 1-5: %ld %ld %ld %ld %ld; ticks at reputation 1-5: %ld %ld %ld %ld %ld; "
                 "ticks with a full line: %ld\n",
@@ -418,6 +316,18 @@ int Soak::run() {
 
 int main(int argc, char** argv) {
     const Options o = parse_args(argc, argv);
-    Soak soak(o);
+    std::unique_ptr<Headless> game;
+    try {
+        std::string dir = o.data;
+        if (dir.empty()) program_dir(dir);
+        const Platform sys = native_platform();
+        // The seed replays the game's random numbers as well as the keys.
+        game = std::make_unique<Headless>(read_game_files(dir, sys.decode_sjis), sys,
+                                          o.seed * 0x9E3779B97F4A7C15ull + 1);
+    } catch (const StartupError& e) {
+        std::fprintf(stderr, "soak: the game cannot start: %s\n", e.what());
+        return 2;
+    }
+    Soak soak(o, *game);
     return soak.run();
 }

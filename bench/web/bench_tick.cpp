@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "../shop.h"
+#include "driver/compose.h"
 #include "platform/web/platform_web.h"
-#include "screen/compose.h"
 
 namespace {
 
@@ -55,11 +55,12 @@ std::vector<double> busy_ticks(int ticks, bool compose) {
 
 }  // namespace
 
-std::unique_ptr<mg::Form1> bench::started(uint64_t seed) {
-    auto f = std::make_unique<mg::Form1>();
-    f->Form_Load(g_site, mg::web_platform(g_site));
-    f->rng.seed(seed);
-    return f;
+const bench::Start& bench::start_files() {
+    static const Start start = [] {
+        const mg::Platform sys = mg::web_platform(g_site);
+        return Start{mg::read_game_files(g_site, sys.decode_sjis), sys};
+    }();
+    return start;
 }
 
 int main(int argc, char** argv) {

@@ -3,11 +3,20 @@
 //   - the first frame after navigation in headless Chromium, each load in a fresh profile;
 //   - the busy tick in wasm under Node (bench_tick_web.js) beside the native BM_BusyTick;
 //   - the CPU the page costs while idle: the title screen, a shop day in which nobody
-//     plays, and an empty page woken every 100 ms by setInterval, all processes of the
-//     browser together and the page's main thread alone.
+//     plays (the picture smoothed, and by whole pixels), an empty page woken every 100 ms
+//     by setInterval and the same page changing a small part of a canvas every fourth
+//     time, side by side in one run: the CPU time of the page's main
+//     thread, the time Chromium's tasks on it took (which also counts the time the
+//     thread waited, or was not given a core, inside a task) and the CPU time of all of
+//     the browser's processes;
+//   - where a shop day's main-thread time goes, from Chromium's tracing, beside the empty
+//     page's.
 //
 //   scripts/web.sh --build && cmake --build build-web --target bench_tick_web
-//   node bench/web/perf.mjs [--loads N] [--seconds S] [--runs R]
+//   node bench/web/perf.mjs [--loads N] [--seconds S] [--runs R] [--site DIR] [--beside DIR]
+//
+// --site measures another build of the site; --beside adds the idle shop day of another
+// build (an older one, say) to the idle cases, measured side by side with them.
 //
 // It needs the desktop build (build/bench_tick) and playwright-core as the tests install
 // it (MG_WEB_TEST_DIR, as in tests/web/support.mjs).
@@ -17,7 +26,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
-import { launch, NATIVE, serve, SITE } from '../../tests/web/support.mjs';
+import { launch, NATIVE, serve, SITE as BUILT_SITE } from '../../tests/web/support.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const arg = (name, fallback) => {
@@ -25,6 +34,8 @@ const arg = (name, fallback) => {
   return i > 0 ? Number(process.argv[i + 1]) : fallback;
 };
 const LOADS = arg('--loads', 10), SECONDS = arg('--seconds', 20), RUNS = arg('--runs', 3);
+const dirArg = (name) => (process.argv.includes(name) ? path.resolve(process.argv[process.argv.indexOf(name) + 1]) : null);
+const SITE = dirArg('--site') || BUILT_SITE, BESIDE = dirArg('--beside');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -50,32 +61,40 @@ function siteSize() {
 
 // ---- CPU of the browser's processes -----------------------------------------------------------
 
-const TICK = 100;  // clock ticks per second of /proc/<pid>/stat (getconf CLK_TCK)
-
-// utime + stime of every descendant of this process (the browser and its children), in
-// seconds, and the schedstat run time in seconds where the kernel keeps it.
+// The run time (schedstat, in seconds) of every thread of the browser's processes (this
+// process's descendants) and of the renderers' main threads, the page's among them. The
+// renderer of the browser's own UI (the omnibox popup that Chromium loads ahead, with
+// --top-chrome-webui) is left out: it is the same with any page.
 function browserCpu() {
-  const parent = new Map(), cpu = new Map(), run = new Map();
+  const parent = new Map();
   for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parent.set(pid, f[1]);
-      cpu.set(pid, (Number(f[11]) + Number(f[12])) / TICK);
-      run.set(pid, Number(fs.readFileSync(`/proc/${pid}/schedstat`, 'utf8').split(' ')[0]) / 1e9);
+      parent.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
     } catch { /* gone */ }
   }
   const mine = (pid) => {
-    for (let p = pid; p && p !== '0' && p !== '1'; p = parent.get(p)) if (p === String(process.pid)) return pid !== String(process.pid);
+    for (let p = parent.get(pid); p && p !== '0'; p = parent.get(p)) if (p === String(process.pid)) return true;
     return false;
   };
-  let total = 0, sched = 0;
-  for (const pid of parent.keys()) if (mine(pid)) { total += cpu.get(pid); sched += run.get(pid); }
-  return { total, sched };
+  let all = 0, main = 0;
+  for (const pid of parent.keys()) {
+    if (!mine(pid)) continue;
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (cmd.includes('--top-chrome-webui')) continue;
+      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+        const run = Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
+        all += run;
+        if (tid === pid && cmd.includes('--type=renderer')) main += run;
+      }
+    } catch { /* gone */ }
+  }
+  return { all, main };
 }
 
-// The CPU over SECONDS seconds: all of the browser's processes (schedstat) and the page's
-// main thread (the tasks Chromium ran for it).
+// The CPU over SECONDS seconds, in % of a core: the page's main thread (its run time, and
+// the time of the tasks Chromium ran on it) and all of the browser's processes.
 async function idleCpu(page) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
@@ -83,7 +102,31 @@ async function idleCpu(page) {
   const c0 = browserCpu(), t0 = await task(), w0 = Date.now();
   await sleep(SECONDS * 1000);
   const c1 = browserCpu(), t1 = await task(), wall = (Date.now() - w0) / 1000;
-  return { browser: 100 * (c1.sched - c0.sched) / wall, page: 100 * (t1 - t0) / wall };
+  return { main: 100 * (c1.main - c0.main) / wall, tasks: 100 * (t1 - t0) / wall, all: 100 * (c1.all - c0.all) / wall };
+}
+
+// Where the page's main-thread time goes over `seconds`, from Chromium's tracing: the
+// time of each kind of task, and how often it ran.
+async function mainThreadTime(browser, page, seconds) {
+  await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'blink', 'cc'] });
+  await sleep(seconds * 1000);
+  const trace = JSON.parse(await browser.stopTracing());
+  const events = trace.traceEvents || trace;
+  const main = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain' &&
+                           events.some((x) => x.pid === e.pid && x.tid === e.tid && x.name === 'TimerFire'));
+  const on = events.filter((e) => main && e.pid === main.pid && e.tid === main.tid && e.ph === 'X' && e.dur !== undefined);
+  const kinds = {
+    'timers (the game\'s wake-ups, the interval)': 'TimerFire',
+    'frames (lifecycle, paint, commit)': 'ProxyMain::BeginMainFrame',
+    'of which the commit': 'ProxyMain::BeginMainFrame::commit',
+    'all tasks': 'ThreadControllerImpl::RunTask',
+  };
+  const out = {};
+  for (const [kind, name] of Object.entries(kinds)) {
+    const es = on.filter((e) => e.name === name);
+    out[kind] = { ms: es.reduce((t, e) => t + e.dur, 0) / 1000 / seconds, n: es.length / seconds };
+  }
+  return out;
 }
 
 // ---- main ------------------------------------------------------------------------------------------
@@ -93,7 +136,7 @@ console.log('## Site size\n\n| file | bytes | gzip -9 |\n|---|---|---|');
 for (const r of size.rows) console.log(`| ${r.file} | ${r.bytes} | ${r.gzip} |`);
 console.log(`| **total** | ${size.total.bytes} | ${size.total.gzip} (${(size.total.gzip / 1e6).toFixed(3)} MB) |\n`);
 
-const site = await serve();
+const site = await serve({}, SITE);
 const browser = await launch();
 
 const firsts = [];
@@ -108,39 +151,77 @@ for (let i = 0; i < LOADS; ++i) {
 console.log(`## First frame after navigation (${LOADS} loads, fresh profile each)\n`);
 console.log(`median ${median(firsts).toFixed(0)} ms, range ${Math.min(...firsts).toFixed(0)} to ${Math.max(...firsts).toFixed(0)} ms\n`);
 
-console.log(`## Idle CPU (${SECONDS} s each, ${RUNS} runs, medians; % of a core)\n`);
+console.log(`## Idle CPU (${SECONDS} s each, ${RUNS} runs side by side, medians; % of a core)\n`);
+const other = BESIDE && await serve({}, BESIDE);
+const shopDay = (fill, url = site.url) => async (page) => {
+  await page.goto(url);
+  await page.evaluate((fill) => localStorage.setItem('moguriko.picture', fill ? 'fill' : 'whole'), fill);
+  await page.reload();
+  await sleep(500);
+  await page.keyboard.press('Space');
+  await sleep(3000);  // the sound device let go after the key
+};
 const cases = {
-  'empty page, 100 ms interval': async (page) => {
+  'empty page, 100 ms interval': [{ width: 1000, height: 700 }, async (page) => {
     await page.setContent('<!doctype html><title>floor</title><script>setInterval(() => {}, 100)</script>');
     await sleep(1000);
-  },
-  'title screen': async (page) => {
+  }],
+  // What any page costs that changes a small part of a canvas of the game's size as often
+  // as the idle shop does (about 2.4 times a second), woken as often as it.
+  'a canvas changed every 4th of the same wake-ups': [{ width: 1400, height: 1000 }, async (page) => {
+    await page.setContent(`<!doctype html><canvas id=c width=656 height=416
+      style="width:1312px;height:832px;image-rendering:pixelated"></canvas><script>
+      const ctx = document.getElementById('c').getContext('2d', {alpha: false});
+      const part = new ImageData(57, 15);
+      let n = 0;
+      setInterval(() => { if (++n % 4 === 0) ctx.putImageData(part, 381, 92); }, 100);
+      </script>`);
+    await sleep(1000);
+  }],
+  'title screen': [{ width: 1000, height: 700 }, async (page) => {
     await page.goto(site.url);
     await sleep(3000);  // the logo has grown
-  },
-  'shop day, nobody playing': async (page) => {
-    await page.goto(site.url);
-    await sleep(500);
-    await page.keyboard.press('Space');
-    await sleep(1000);
-  },
+  }],
+  'shop day, nobody playing, smoothed (1000 x 700)': [{ width: 1000, height: 700 }, shopDay(false)],
+  'shop day, nobody playing, whole pixels (1400 x 1000)': [{ width: 1400, height: 1000 }, shopDay(false)],
 };
+if (other) cases[`shop day, nobody playing, the --beside site (1000 x 700)`] = [{ width: 1000, height: 700 }, shopDay(false, other.url)];
 const results = {};
 for (let run = 0; run < RUNS; ++run)
-  for (const [name, setUp] of Object.entries(cases)) {
-    const context = await browser.newContext({ viewport: { width: 1000, height: 700 } });
+  for (const [name, [viewport, setUp]] of Object.entries(cases)) {
+    const context = await browser.newContext({ viewport });
     const page = await context.newPage();
     await setUp(page);
     (results[name] ||= []).push(await idleCpu(page));
     await context.close();
   }
-console.log('| page | all browser processes | the page\'s main thread |\n|---|---|---|');
+const floor = results['empty page, 100 ms interval'];
+const m = (rs, k) => median(rs.map((r) => r[k]));
+console.log('| page | main thread, CPU | x | main thread, tasks | x | all of the browser\'s processes |\n|---|---|---|---|---|---|');
 for (const [name, rs] of Object.entries(results))
-  console.log(`| ${name} | ${median(rs.map((r) => r.browser)).toFixed(2)} | ${median(rs.map((r) => r.page)).toFixed(3)} |`);
+  console.log(`| ${name} | ${m(rs, 'main').toFixed(3)} | ${(m(rs, 'main') / m(floor, 'main')).toFixed(2)} | ` +
+              `${m(rs, 'tasks').toFixed(3)} | ${(m(rs, 'tasks') / m(floor, 'tasks')).toFixed(2)} | ${m(rs, 'all').toFixed(2)} |`);
+console.log();
+
+console.log('## Where the main thread\'s time goes (5 s traced; ms a second, tasks a second)\n');
+const traced = {};
+for (const [name, [viewport, setUp]] of Object.entries(cases)) {
+  if (name === 'title screen') continue;
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  await setUp(page);
+  traced[name] = await mainThreadTime(browser, page, 5);
+  await context.close();
+}
+const kinds = Object.keys(Object.values(traced)[0]);
+console.log(`| | ${kinds.join(' | ')} |\n|---|${kinds.map(() => '---').join('|')}|`);
+for (const [name, t] of Object.entries(traced))
+  console.log(`| ${name} | ${kinds.map((k) => `${t[k].ms.toFixed(2)} (${t[k].n.toFixed(1)})`).join(' | ')} |`);
 console.log();
 
 await browser.close();
 await site.close();
+await other?.close();
 
 console.log(`## Busy tick, wasm under Node beside native (${RUNS} runs, medians of medians)\n`);
 const wasm = [], native = [];

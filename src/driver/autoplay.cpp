@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "shell/codes.h"
+#include "base/codes.h"
 
 namespace mg {
 
@@ -51,21 +51,21 @@ std::optional<int16_t> Autoplay::next_key(const Form1& f) {
     }
     // Walking in the aisle to a row, or towards it from a panel.
     auto go_to_row = [&](int r) -> std::optional<int16_t> {
-        if (col == 0) return r == row ? std::nullopt : std::optional<int16_t>(kKeySpace);
-        if (r < row) return kKeyUp;
-        if (r > row) return kKeyDown;
+        if (col == 0) return r == row ? std::nullopt : std::optional<int16_t>(kVkSpace);
+        if (r < row) return kVkUp;
+        if (r > row) return kVkDown;
         return std::nullopt;
     };
     if (target < 0) {
         // Nobody wants what lies on the tray: throw it away; else wait in the aisle.
-        if (tray.empty()) return col == 0 ? std::optional<int16_t>(kKeySpace) : std::nullopt;
+        if (tray.empty()) return col == 0 ? std::optional<int16_t>(kVkSpace) : std::nullopt;
         if (auto k = go_to_row(3)) return k;
-        return col == 0 ? kKeySpace : kKeyRight;
+        return col == 0 ? kVkSpace : kVkRight;
     }
     const std::vector<int> need = *missing(recipe_of(target), tray);
     if (need.empty()) {
         if (auto k = go_to_row(target)) return k;
-        return col == 0 ? kKeySpace : kKeyRight;
+        return col == 0 ? kVkSpace : kVkRight;
     }
     // The panel and the place of the next ingredient.
     const int want = need.front();
@@ -73,8 +73,8 @@ std::optional<int16_t> Autoplay::next_key(const Form1& f) {
     for (int i = 0; i < 16; ++i)
         if (st.panel_slot[size_t(i)] == want) panel = i / 4, place = i % 4;
     if (auto k = go_to_row(panel)) return k;
-    if (col == 1) return kKeyLeft;
-    static constexpr int16_t kPlaceKey[4] = {kKeyUp, kKeyRight, kKeyDown, kKeyLeft};
+    if (col == 1) return kVkLeft;
+    static constexpr int16_t kPlaceKey[4] = {kVkUp, kVkRight, kVkDown, kVkLeft};
     return kPlaceKey[place];
 }
 

@@ -16,11 +16,11 @@ Fired Driver::fire_due(uint64_t now) {
     const uint64_t system_due = system.sync(form.TmrSystem, now);
     if (title_due <= system_due) {
         if (!title.take(form.TmrTitle, now)) return Fired::None;
-        form.TmrTitle_Timer();
+        deliver({Delivery::Title, 0});
         return Fired::Title;
     }
     if (!system.take(form.TmrSystem, now)) return Fired::None;
-    form.TmrSystem_Timer();
+    deliver({Delivery::System, 0});
     return Fired::System;
 }
 
@@ -33,7 +33,17 @@ uint64_t Driver::run_until(uint64_t now, uint64_t until) {
 }
 
 void Driver::key(int16_t KeyCode) {
-    if (!ended) form.Form_KeyDown(KeyCode);
+    if (!ended) deliver({Delivery::Key, KeyCode});
+}
+
+void Driver::deliver(const Delivery& d) {
+    if (before) before(d);
+    switch (d.kind) {
+        case Delivery::Key: form.Form_KeyDown(d.key); break;
+        case Delivery::Title: form.TmrTitle_Timer(); break;
+        case Delivery::System: form.TmrSystem_Timer(); break;
+    }
+    if (after) after(d);
 }
 
 }  // namespace mg

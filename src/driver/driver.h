@@ -5,13 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "driver/countdown.h"
 #include "shell/form1.h"
 
 namespace mg {
 
+// The beat of the shop's system timer: scripts and tests count time in its ticks.
+constexpr uint64_t kTickMs = 100;
+
 enum class Fired : uint8_t { None, Title, System };
+
+// One thing the driver hands the game: a key, or an event of one of the two timers.
+struct Delivery {
+    enum Kind : uint8_t { Key, Title, System };
+    Kind kind = Key;
+    int16_t key = 0;  // Key: the virtual-key code
+};
 
 struct Driver {
     Form1& form;
@@ -20,6 +31,12 @@ struct Driver {
     // Set when the game asked to end (Esc on the title, after the farewell box). No
     // timer fires after it; the front-end decides what ending means for it.
     bool ended = false;
+
+    // Who watches what the game is handed (the recorder of days): told just before the
+    // game handles each key and timer event, and just after. Empty when nobody watches.
+    std::function<void(const Delivery&)> before, after;
+    // Set while a replay is being played through this driver: its day is not kept again.
+    bool replaying = false;
 
     explicit Driver(Form1& f) : form(f) {}
 
@@ -38,6 +55,10 @@ struct Driver {
 
     // A key-down with a Windows virtual-key code.
     void key(int16_t KeyCode);
+
+private:
+    // Hands one key or timer event to the game, between the watcher's two calls.
+    void deliver(const Delivery& d);
 };
 
 }  // namespace mg

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/form1.h"
+#include "base/vkeys.h"
 
 namespace mg {
 
@@ -20,12 +20,12 @@ Pad& pad_of(Pads& p, int32_t id) {
 int16_t pad_key(PadButton b) {
     switch (b) {
         case PadButton::South:
-        case PadButton::Start: return kKeySpace;
-        case PadButton::Back: return kKeyEsc;
-        case PadButton::Up: return kKeyUp;
-        case PadButton::Down: return kKeyDown;
-        case PadButton::Left: return kKeyLeft;
-        case PadButton::Right: return kKeyRight;
+        case PadButton::Start: return kVkSpace;
+        case PadButton::Back: return kVkEscape;
+        case PadButton::Up: return kVkUp;
+        case PadButton::Down: return kVkDown;
+        case PadButton::Left: return kVkLeft;
+        case PadButton::Right: return kVkRight;
         case PadButton::Other: break;
     }
     return 0;
@@ -40,8 +40,8 @@ int16_t pad_stick(Pads& p, int32_t id, StickAxis axis, int16_t value) {
     const bool pushed = now != 0 && now != held;
     held = now;
     if (!pushed) return 0;
-    if (axis == StickAxis::X) return now > 0 ? kKeyRight : kKeyLeft;
-    return now > 0 ? kKeyDown : kKeyUp;
+    if (axis == StickAxis::X) return now > 0 ? kVkRight : kVkLeft;
+    return now > 0 ? kVkDown : kVkUp;
 }
 
 std::vector<int16_t> pad_buttons(Pads& p, int32_t id, uint32_t held, const PadButton* layout, int n) {

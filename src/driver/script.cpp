@@ -12,7 +12,7 @@ struct KeyName {
     int16_t code;
 };
 constexpr KeyName kKeyNames[] = {
-    {"space", kKeySpace}, {"esc", kKeyEsc}, {"left", kKeyLeft}, {"up", kKeyUp}, {"right", kKeyRight}, {"down", kKeyDown},
+    {"space", kVkSpace}, {"esc", kVkEscape}, {"left", kVkLeft}, {"up", kVkUp}, {"right", kVkRight}, {"down", kVkDown},
 };
 
 }  // namespace

@@ -23,8 +23,6 @@
 
 namespace mg {
 
-constexpr uint64_t kTickMs = 100;
-
 struct ScriptEvent {
     enum Kind : uint8_t { Key, Shot, Auto, Manual, End };
     uint64_t tick = 0;

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "shell/files.h"
-#include "shell/startup_error.h"
+#include "base/files.h"
+#include "base/startup_error.h"
 
 namespace mg {
 
@@ -136,7 +136,7 @@ struct Fonts::Impl {
         if (open_face(lib, file, lf) != 0) {
             lf.face = nullptr;
             lf.bytes.clear();
-            throw StartupError(StartupError::Fatal, "font " + name + ": cannot be opened");
+            throw StartupError(StartupError::NoFont, file.path, "font " + name + ": cannot be opened");
         }
         const double asc = lf.face->ascender, desc = -double(lf.face->descender);
         if (asc > 0 && asc + desc > 0) lf.ascent = asc / (asc + desc);
@@ -204,7 +204,7 @@ Fonts::~Fonts() = default;
 
 void Fonts::load(const FontFile& gothic, const FontFile& mincho) {
     if (impl_->lib == nullptr && FT_Init_FreeType(&impl_->lib) != 0)
-        throw StartupError(StartupError::Fatal, "FreeType cannot be initialised");
+        throw StartupError(StartupError::NoFont, "", "FreeType cannot be initialised");
     impl_->open(Face::Gothic, gothic);
     impl_->open(Face::Mincho, mincho);
 }

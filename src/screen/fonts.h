@@ -11,20 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/platform.h"
 #include "screen/palette.h"
 #include "screen/rect.h"
 
 namespace mg {
 
 enum class Face { Gothic, Mincho };
-
-// A face's file: its path, or its bytes when they are not empty; `index` picks the face
-// in a collection (.ttc).
-struct FontFile {
-    std::string path;
-    int index = 0;
-    std::vector<uint8_t> bytes;
-};
 
 // A clipping rectangle and the pixels to draw into (row-major, 0x00RRGGBB).
 struct Target {

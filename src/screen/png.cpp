@@ -3,8 +3,8 @@
 #include <fstream>
 #include <vector>
 
+#include "base/files.h"
 #include "screen/stb.h"
-#include "shell/files.h"
 
 namespace mg {
 

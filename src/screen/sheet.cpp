@@ -6,9 +6,9 @@
 #include <fstream>
 #include <memory>
 
+#include "base/files.h"
+#include "base/startup_error.h"
 #include "screen/stb.h"
-#include "shell/files.h"
-#include "shell/startup_error.h"
 
 namespace mg {
 
@@ -19,7 +19,7 @@ namespace {
 constexpr int64_t kMaxSide = STBI_MAX_DIMENSIONS;
 
 [[noreturn]] void fail(const std::string& name, const std::string& problem) {
-    throw StartupError(StartupError::Fatal, "sprite sheet " + name + ": " + problem);
+    throw StartupError(StartupError::Malformed, name, "sprite sheet " + name + ": " + problem);
 }
 
 [[noreturn]] void unreadable(const std::string& name, const std::string& why) {

@@ -2,13 +2,13 @@
 // and the best net profit of the run. Drawn once when the shop day has ended.
 #include <algorithm>
 
+#include "screens/screens.h"
+#include "screens/verdict.h"
 #include "shell/form1.h"
 
 namespace mg {
 
 namespace {
-
-constexpr int32_t kWasteCost = 50;  // yen per ingredient thrown away
 
 // Every character that ending() prints: those of its texts, and the digits and the minus
 // sign of its figures.
@@ -24,15 +24,13 @@ void Form1::ending() {
     PicScreen.Cls();
     for (OrderLabel& label : LblOrder) label.Visible = false;
 
-    panelbox(235, 107, 176, 99);  // the results
-    panelbox(228, 100, 84, 14);   // the heading tab over its top-left corner
-    panelbox(194, 220, 252, 30);  // the verdict
+    for (const Panel& p : {kResultsPanel, kResultsTab, kVerdictPanel}) panelbox(p.x, p.y, p.w, p.h);
 
     lprint(271, 129, U"=== 本日の結果 ===");
 
     const int32_t takings = st.sales;
     const int32_t waste_cost = int32_t(st.waste_count) * kWasteCost;
-    const int32_t net = takings - waste_cost;
+    const int32_t net = net_profit(takings, st.waste_count);
 
     lprint(237, 155, U"売上額     ： " + dec(takings) + U"円");
     // "\" is the yen sign in the surface's character set: "count 個 * ¥50 = cost 円".
@@ -45,25 +43,10 @@ void Form1::ending() {
     lprint(237, 193, U"純利益     ： " + dec(net) + U"円");
     PicScreen.ForeColor = kBlack;
 
-    if (st.phase == kPhaseClosing) {
-        lprint(230, 102, U"閉店時間です。");
-        if (net >= 1000) {
-            lprint(196, 222, U"めでたく、大幅黒字になりました。");
-            lprint(196, 235, net >= 3000 ? U"よっ、敏腕店長！！にくいね。" : U"給料たっぷりでウハウハです。");
-        } else if (net >= 0) {
-            lprint(196, 222, U"たいした利益を出せず。");
-            lprint(196, 235, U"目指せ。敏腕店長！！");
-        } else {
-            // A loss: with no takings at all there is no pay; otherwise the waste did it.
-            lprint(196, 222, U"赤字を計上してしまいました。");
-            lprint(196, 235, takings < 0 ? U"給料無しです。" : U"ゴミ出し過ぎ。");
-        }
-    } else {
-        // The shop was abandoned: the cook is fired whatever the profit.
-        lprint(230, 102, U"店じまいです。");
-        lprint(196, 222, U"お店は、お客さんに見放されてしまいました。");
-        lprint(196, 235, U"あなたは、クビです。");
-    }
+    const Verdict v = day_verdict(st.phase, takings, net);
+    lprint(230, 102, v.heading);
+    lprint(196, 222, v.first);
+    lprint(196, 235, v.second);
 
     st.best_sales = std::max(st.best_sales, net);
 
@@ -72,7 +55,7 @@ void Form1::ending() {
     PicScreen.ForeColor = kBlack;
 
     // The title timer runs again but does nothing until Space has led back to the title.
-    TmrTitle.SetInterval(50);
+    TmrTitle.SetInterval(kZoomInterval);
     TmrTitle.Start();
 }
 

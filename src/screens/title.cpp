@@ -1,6 +1,7 @@
 // The title screen: the zooming logo, the menu of keys, the best net profit of the run
 // and the recipe book that turns a page every five seconds once the logo has grown.
-#include "shell/codes.h"
+#include "base/codes.h"
+#include "screens/screens.h"
 #include "shell/form1.h"
 
 namespace mg {
@@ -12,7 +13,6 @@ constexpr int16_t kLogoStartPoints = 1;
 constexpr int16_t kLogoStepPoints = 3;
 constexpr int16_t kLogoFullPoints = 72;
 
-constexpr int32_t kZoomInterval = 50;     // ms between zoom steps
 constexpr int32_t kPageInterval = 5000;   // ms between pages of the recipe book
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "shell/codes.h"
-#include "shell/files.h"
-#include "shell/startup_error.h"
+#include "base/codes.h"
+#include "base/files.h"
+#include "base/startup_error.h"
 
 namespace mg {
 
@@ -72,20 +72,21 @@ private:
 
 struct Parser {
     FieldReader reader;
-    const std::string& name;
+    const std::string& path;
+    std::string name;  // as messages name the file
     SjisDecoder decode;
     int count = 0;  // fields read so far
     int line = 1;
 
     [[noreturn]] void fail(const std::string& what) {
-        throw StartupError(StartupError::Fatal, name + ", field " + std::to_string(count) + " (line " +
-                                                    std::to_string(line) + "): " + what);
+        throw StartupError(StartupError::Malformed, path,
+                           name + ", field " + std::to_string(count) + " (line " + std::to_string(line) + "): " + what);
     }
 
     std::string_view raw(const std::string& what) {
         std::string_view f;
         if (!reader.next(f, line))
-            throw StartupError(StartupError::Fatal,
+            throw StartupError(StartupError::Malformed, path,
                                name + ": the file ends after " + std::to_string(count) + " of its " +
                                    std::to_string(kFieldCount) + " fields, before " + what);
         ++count;
@@ -123,15 +124,15 @@ bool tray_digit(char32_t c) { return is_hex_digit(c) && !(c >= U'a' && c <= U'f'
 
 }  // namespace
 
-GameData parse_data(std::string_view bytes, const std::string& name, SjisDecoder decode) {
-    Parser p{FieldReader(bytes), name, decode};
+GameData parse_data(std::string_view bytes, const std::string& path, SjisDecoder decode) {
+    Parser p{FieldReader(bytes), path, "data file " + path, decode};
     GameData d;
 
     std::string_view magic_raw;
     int line = 1;
     std::u32string magic;
     if (!p.reader.next(magic_raw, line) || !decode(magic_raw, magic) || magic != kMagic)
-        throw StartupError(StartupError::WrongDataFile, name + ": not a data file of this game");
+        throw StartupError(StartupError::WrongDataFile, path, p.name + ": not a data file of this game");
     p.count = 1;
 
     for (int i = 0; i < kIngredients; ++i) {
@@ -163,7 +164,7 @@ GameData parse_data(std::string_view bytes, const std::string& name, SjisDecoder
 
 GameData read_data_file(const std::string& path, SjisDecoder decode) {
     const std::string bytes = read_file(path, "data file");
-    return parse_data(bytes, "data file " + path, decode);
+    return parse_data(bytes, path, decode);
 }
 
 }  // namespace mg

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/platform.h"
-#include "shell/state.h"
+#include "base/platform.h"
+#include "base/state.h"
 
 namespace mg {
 
@@ -21,12 +21,12 @@ struct GameData {
 };
 
 // Reads the data file at `path`, its text decoded with `decode`. Throws StartupError:
-// WrongDataFile when the magic text differs, Fatal (with the file, the field's place and
-// the problem) when the file is missing, unreadable, short or holds a malformed field.
+// WrongDataFile when the magic text differs, Missing or Unreadable (read_file), Malformed
+// (with the field's place and the problem) when it is short or holds a malformed field.
 GameData read_data_file(const std::string& path, SjisDecoder decode);
 
-// The same from the file's bytes; `name` is used in messages.
-GameData parse_data(std::string_view bytes, const std::string& name, SjisDecoder decode);
+// The same from the file's bytes; `path` names the file in messages.
+GameData parse_data(std::string_view bytes, const std::string& path, SjisDecoder decode);
 
 // The text of the wrong-data-file box and its caption.
 extern const char32_t kWrongDataText[];

@@ -1,11 +1,11 @@
-// The game object: its construction, random numbers, fonts and the cook's grid.
+// The game object: its construction, random numbers and the cook's grid.
 #include "shell/form1.h"
 
 
 namespace mg {
 
 Form1::Form1() {
-    rnd = [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); };
+    rnd = [this] { return rng.uniform(); };
     // The first order label exists as designed; the other two are made at start-up.
     LblOrder[0].Visible = true;
 }
@@ -14,11 +14,6 @@ double Form1::Rnd() {
     const double u = rnd();
     // A substituted source must still stay inside [0, 1).
     return (u >= 0.0 && u < 1.0) ? u : 0.0;
-}
-
-void Form1::load_fonts(const Platform& sys) {
-    fonts.load(sys.gothic, sys.mincho);
-    PicScreen.fonts = &fonts;
 }
 
 void Form1::build_cook_grid() {

@@ -7,19 +7,23 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <random>
 #include <string>
 #include <string_view>
 
+#include "base/host.h"
+#include "base/platform.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/vkeys.h"
 #include "screen/fonts.h"
 #include "screen/labels.h"
 #include "screen/sheet.h"
 #include "screen/surface.h"
-#include "shell/host.h"
-#include "shell/platform.h"
-#include "shell/state.h"
+#include "shell/random.h"
 
 namespace mg {
+
+struct GameFiles;
 
 // The window's client area and where PicScreen lies in it.
 constexpr int kClientW = 656;
@@ -29,29 +33,6 @@ constexpr int kPicTop = 8;
 constexpr int kPicOuterW = 640;
 constexpr int kPicOuterH = 400;
 constexpr int kPicBorder = 2;      // sunken border; the drawing area starts at (10, 10)
-
-// Virtual-key codes the game reacts to.
-enum : int16_t {
-    kKeyEsc = 27,
-    kKeySpace = 32,
-    kKeyLeft = 37,
-    kKeyUp = 38,
-    kKeyRight = 39,
-    kKeyDown = 40,
-};
-
-// splus: Y without its leading blanks, filled on the left with the first character of
-// X to the width Z and cut to its last Z characters.
-std::u32string splus(std::u32string_view X, std::u32string_view Y, int32_t Z);
-// The decimal text of a number with a leading blank when it is not negative (" 500",
-// "-10"), as the game formats numbers for splus.
-std::u32string str(int32_t n);
-// The decimal text of a number without any blank ("500", "-10").
-std::u32string dec(int32_t n);
-// ASCII/UTF-8 text to a game text.
-std::u32string u32(std::string_view utf8);
-// A game text to UTF-8.
-std::string utf8(std::u32string_view text);
 
 // The game's procedures keep their short parameter names; what they stand for:
 //   Ix, Iy    a point on the surface: x and y of a text's first cell or a panel's corner
@@ -81,7 +62,7 @@ struct Form1 {
     // ---- random numbers -------------------------------------------------------------
     // Every random choice draws a uniform number in [0, 1) from here. Start-up seeds
     // the generator from the time of day; tests may replace `rnd` with their own source.
-    std::mt19937_64 rng;
+    Random rng;
     std::function<double()> rnd;
     double Rnd();
 
@@ -89,17 +70,20 @@ struct Form1 {
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
-    // ---- shell: start-up and key dispatch (shell/form1.cpp) --------------------------
-    // Start-up sequence. `dir` is the directory that holds the data file and the
-    // sprite sheets (the executable's own directory); `sys` is what the system gives the
-    // game (its Shift-JIS converter and font files). Throws StartupError.
+    // ---- shell: start-up (shell/startup.cpp) and key dispatch (shell/keys.cpp) ----------
+    // The window's load event: reads the game's files from `dir`, the directory that holds
+    // the data file and the sprite sheets (the executable's own), and starts the game with
+    // random numbers seeded from the time of day. `sys` is what the system gives the game
+    // (its Shift-JIS converter and font files). Throws StartupError.
     void Form_Load(const std::string& dir, const Platform& sys);
+    // Starts the game from files already read: checks the sheets' cells, loads the fonts,
+    // builds the cook's grid, places the order labels and shows the title screen, with
+    // the random numbers seeded from `seed`. Throws StartupError.
+    void start(const GameFiles& files, const Platform& sys, uint64_t seed);
     // Key-down event with a Windows virtual-key code.
     void Form_KeyDown(int16_t KeyCode);
     // Builds cook_grid from its literal.
     void build_cook_grid();
-    // Loads the fonts and hands them to the surface (part of start-up; tests call it).
-    void load_fonts(const Platform& sys);
 
     // ---- the drawing kit (screen/kit.cpp) ----------------------------------------------
     void lprint(int16_t Ix, int16_t Iy, std::u32string_view Lps);

@@ -10,7 +10,7 @@ void Form1::Form_KeyDown(int16_t KeyCode) {
             if (st.cook_action != kDirNone) return;  // a walk is pending or under way
             const uint8_t column = st.cook_pos[0], row = st.cook_pos[1];
             if (column == 0) {
-                if (KeyCode == kKeySpace) {
+                if (KeyCode == kVkSpace) {
                     ip_led(row, 0);
                     st.cook_action = kDirRight;
                     return;
@@ -24,15 +24,15 @@ void Form1::Form_KeyDown(int16_t KeyCode) {
             return;
         }
         case kPhaseTitle:
-            if (KeyCode == kKeySpace) {
+            if (KeyCode == kVkSpace) {
                 Open_prepare();
-            } else if (KeyCode == kKeyEsc) {
+            } else if (KeyCode == kVkEscape) {
                 if (host.message_box) host.message_box(U"またね。", U"休暇", false);
                 if (host.quit) host.quit();
             }
             return;
         default:
-            if (KeyCode == kKeySpace) title_prepare();
+            if (KeyCode == kVkSpace) title_prepare();
             return;
     }
 }

@@ -1,11 +1,13 @@
 // The start-up sequence: data file, sprite sheets, fonts, the cook's grid, the order
 // labels, and the title screen.
+#include "shell/startup.h"
+
 #include <chrono>
 
+#include "base/codes.h"
+#include "base/files.h"
 #include "screen/cells.h"
-#include "shell/codes.h"
 #include "shell/datafile.h"
-#include "shell/files.h"
 #include "shell/form1.h"
 
 namespace mg {
@@ -35,22 +37,28 @@ void check_cells(const Sheet& people, const std::string& people_name, const Shee
 
 }  // namespace
 
-void Form1::Form_Load(const std::string& dir, const Platform& sys) {
-    // One generator for every random choice, seeded from the time of day.
-    rng.seed(uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+GameFiles read_game_files(const std::string& dir, SjisDecoder decode) {
+    GameFiles files;
+    files.data = read_data_file(path_in(dir, kDataFileName), decode);
+    files.sheet_names = {path_in(dir, kPeopleSheetName), path_in(dir, kIngredientSheetName)};
+    for (size_t i = 0; i < files.sheets.size(); ++i) files.sheets[i] = load_sheet(files.sheet_names[i]);
+    return files;
+}
 
-    // The data file; panel_slot starts as the identity while the ingredients are read.
-    const GameData data = read_data_file(path_in(dir, kDataFileName), sys.decode_sjis);
+void Form1::start(const GameFiles& files, const Platform& sys, uint64_t seed) {
+    // One generator for every random choice.
+    rng.seed(seed);
+
+    // The data file's tables; panel_slot starts as the identity.
     for (int i = 0; i < kIngredients; ++i) st.panel_slot[size_t(i)] = uint8_t(i);
-    st.ingredient = data.ingredient;
-    st.menu = data.menu;
+    st.ingredient = files.data.ingredient;
+    st.menu = files.data.menu;
 
     // The sprite sheets, and the fonts the surface and the labels draw with.
-    const std::string people = path_in(dir, kPeopleSheetName), food = path_in(dir, kIngredientSheetName);
-    PicGrp[0] = load_sheet(people);
-    PicGrp[1] = load_sheet(food);
-    check_cells(PicGrp[0], people, PicGrp[1], food, data);
-    load_fonts(sys);
+    check_cells(files.sheets[0], files.sheet_names[0], files.sheets[1], files.sheet_names[1], files.data);
+    PicGrp = files.sheets;
+    fonts.load(sys.gothic, sys.mincho);
+    PicScreen.fonts = &fonts;
     ending_glyphs();
 
     // The cook's standing places.
@@ -72,6 +80,12 @@ void Form1::Form_Load(const std::string& dir, const Platform& sys) {
 
     // The title screen.
     title_prepare();
+}
+
+uint64_t seed_from_time() { return uint64_t(std::chrono::system_clock::now().time_since_epoch().count()); }
+
+void Form1::Form_Load(const std::string& dir, const Platform& sys) {
+    start(read_game_files(dir, sys.decode_sjis), sys, seed_from_time());
 }
 
 }  // namespace mg

@@ -16,8 +16,8 @@ constexpr int kFrameX[4] = {0, 32, 64, 32};
 uint8_t Form1::stick(int16_t KeyCode) {
     // Left, Up, Right, Down are 37 to 40.
     static constexpr char kCodes[] = "7135";
-    if (KeyCode < kKeyLeft || KeyCode > kKeyDown) return kDirNone;
-    return uint8_t(kCodes[KeyCode - kKeyLeft] - '0');
+    if (KeyCode < kVkLeft || KeyCode > kVkDown) return kDirNone;
+    return uint8_t(kCodes[KeyCode - kVkLeft] - '0');
 }
 
 bool Form1::walk_step() {

@@ -2,30 +2,18 @@
 // tray, which is recognised as a dish by its code alone; at the trash can he throws the
 // tray's ingredients away one a tick; and while the customer in front of him complains
 // he bows in apology.
-#include "screen/cells.h"
-#include "shell/codes.h"
+#include "base/codes.h"
+#include "screen/dish.h"
 #include "shell/form1.h"
 
 namespace mg {
 
 namespace {
 
-// A masked draw of a 32 x 32 cell of the ingredient sheet: the mask blacks the shape
-// out, the picture is XORed into it.
-void masked_draw(Form1& f, int dx, int dy, int mask_x, int mask_y, int img_x, int img_y) {
-    f.PicScreen.BitBlt(dx, dy, 32, 32, f.PicGrp[1], mask_x, mask_y, Rop::And);
-    f.PicScreen.BitBlt(dx, dy, 32, 32, f.PicGrp[1], img_x, img_y, Rop::Invert);
-}
-
-// The parts of a dish, drawn one over the other in list order. Parts 17 and 18 sit
-// 16 pixels lower.
-void draw_dish(Form1& f, const MenuItem& item, int r) {
-    for_each_part(item.parts, [&](uint8_t p) {
-        const CellPos picture = part_cell(p), mask = part_mask_cell(p);
-        const int dy = 83 + 80 * r + ((p == 17 || p == 18) ? 16 : 0);
-        masked_draw(f, 236, dy, mask.x, mask.y, picture.x, picture.y);
-    });
-}
+// The dish place on the counter in front of seat r, and the failed dish's cells.
+constexpr int kDishX = 236;
+constexpr int dish_y(int r) { return 83 + 80 * r; }
+constexpr CellPos kFailedDish{256, 0}, kFailedDishMask{256, 96};
 
 }  // namespace
 
@@ -73,10 +61,10 @@ void Form1::counter_step() {
                     }
                 }
                 if (dish < 0) {
-                    masked_draw(*this, 236, 83 + 80 * r, 256, 96, 256, 0);  // a failed dish
+                    masked_draw(PicScreen, PicGrp[1], kDishX, dish_y(r), kFailedDishMask, kFailedDish);
                     Customer_speech(s, kNoDish);
                 } else {
-                    draw_dish(*this, st.menu[size_t(dish)], r);
+                    draw_dish(PicScreen, PicGrp[1], st.menu[size_t(dish)].parts, kDishX, dish_y(r));
                     if (st.menu[ordered_item(s)].recipe == st.tray_code) {
                         Customer_speech(s, kThanks);
                         for (int i = 0; i < 4; ++i) erase_tray_slot(i);

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "shell/form1.h"
+#include "shop/rules.h"
 
 namespace mg {
 
 namespace {
 
-constexpr int16_t kLineMax = 10;
 constexpr uint8_t kFedUp = 15;
 
 // The reputation bar's cells, dim red up to bright green.
@@ -75,7 +75,7 @@ void Form1::half_hour_step() {
     // Shown at the next drawing of the line.
     for (int n = 0; n < 3; ++n) {
         const size_t t = size_t(std::min(9, int(Rnd() * 10)));
-        if (st.queue_mood[t] > 10) st.queue_mood[t] = 14;
+        if (st.queue_mood[t] > 10) st.queue_mood[t] = kImpatienceMax;
     }
 }
 

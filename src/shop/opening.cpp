@@ -1,17 +1,18 @@
 // Opening the shop: the day's fields are reset, the whole shop screen is drawn, the
 // cook takes his first place and the first customers sit down; then the system tick
 // takes over from the title timer. Also the sales figure, drawn here and after every sale.
-#include "shell/codes.h"
+#include "base/codes.h"
 #include "shell/form1.h"
+#include "shop/rules.h"
 
 namespace mg {
 
 void Form1::Open_prepare() {
     // The day's fields, in this order.
-    st.clock_hour = 8;
-    st.clock_tick = 149;  // the first tick turns the clock to 09:00
-    st.cook_pos[0] = 1;
-    st.cook_pos[1] = 1;
+    st.clock_hour = kOpeningHour;
+    st.clock_tick = kOpeningTick;
+    st.cook_pos[0] = kOpeningColumn;
+    st.cook_pos[1] = kOpeningRow;
     st.cook_action = kDirNone;
     st.sales = 0;
     st.tray_code = kEmptyTray;
@@ -78,9 +79,9 @@ void Form1::Open_prepare() {
     refresh();
 
     // Reputation 3, a calm line of five; the empty seats take three of them.
-    reputation(3);
+    reputation(kOpeningReputation);
     st.queue_mood.fill(0);
-    wTurn(5);
+    wTurn(kOpeningLine);
 
     // The system tick takes over; the shop is open only once all is in place.
     TmrTitle.Stop();

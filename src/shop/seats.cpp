@@ -6,6 +6,7 @@
 #include <array>
 
 #include "shell/form1.h"
+#include "shop/rules.h"
 
 namespace mg {
 
@@ -26,9 +27,6 @@ constexpr std::array<std::u32string_view, 6> kWords = {
 
 // One character per patience level 0, 2, 4, 6.
 constexpr char32_t kPatienceMarks[] = U"短中長無";
-
-constexpr uint8_t kPatienceNone = 6;  // an empty seat
-constexpr int16_t kFirstPrice = 500;
 
 // The seat's figures, each over a grey field: its patience character, and its price
 // right-aligned in three cells followed by the yen unit.
@@ -76,8 +74,7 @@ void Form1::Customer_order(uint8_t Csn) {
         const int k = std::min(kMenuItems - 1, int(Rnd() * kMenuItems));
         seat.text[1] = dec(k);
         seat.text[0] = std::u32string(kLeadIn) + st.menu[size_t(k)].name;
-        // Calm customers are patient: impatience 0-5 long, 6-11 middle, 12-14 short.
-        seat.patience = uint8_t(4 - 2 * (st.queue_mood[0] / 6));
+        seat.patience = patience_of(st.queue_mood[0]);
         seat.price = kFirstPrice;
         seat.scroll = 0;
         seat.wait_tick = 0;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/native.h"
-#include "screen/art.h"
+#include "art/art.h"
+#include "platform/native/native.h"
 #include "screen/sheet.h"
 #include "shell/datafile.h"
 #include "support/support.h"

@@ -58,7 +58,7 @@ TEST(Autoplay, ThrowsAwayATrayNobodyWants) {
     // At the panel of row 1, which holds ingredient 7 at the top: he picks it.
     f.st.cook_pos[0] = 0;
     std::swap(f.st.panel_slot[4], *std::find(f.st.panel_slot.begin(), f.st.panel_slot.end(), 7));
-    f.pick_ingredient(kKeyUp);
+    f.pick_ingredient(kVkUp);
     ASSERT_EQ(f.st.tray_code, U"7ZZZ");
     Autoplay cook;
     play(g, cook, 300, [&] { return f.st.waste_count > 0 && f.st.tray_code == U"ZZZZ"; });

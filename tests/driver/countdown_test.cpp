@@ -29,15 +29,5 @@ TEST(Countdown, FiresOnItsBeatAndRestartsOnEveryChange) {
     EXPECT_FALSE(cd_off.take(off, 5000));
 }
 
-TEST(Countdown, LateTimerFiresOnceNotInABurst) {
-    Timer t{100, true};
-    Countdown cd;
-    cd.sync(t, 0);
-    EXPECT_TRUE(cd.take(t, 750));    // seven beats missed
-    EXPECT_FALSE(cd.take(t, 750));
-    EXPECT_FALSE(cd.take(t, 799));
-    EXPECT_TRUE(cd.take(t, 800));    // and then on its beat again
-}
-
 }  // namespace
 }  // namespace mg

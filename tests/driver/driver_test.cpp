@@ -35,16 +35,26 @@ TEST(Driver, FiresTheTimerDueFirstAndTheTitleTimerFirstOnATie) {
     EXPECT_EQ(g.f->st.clock_hour, 9);
 }
 
+// A paused or throttled front-end wakes late: the game gets one tick, not a burst of
+// catching up, and the timer keeps its beat from there.
 TEST(Driver, ALateTimerFiresOnceAndKeepsItsBeat) {
-    test::Game g;
-    g.open_shop();
-    Driver& d = g.driver;
-    EXPECT_EQ(d.next_due(0), 100u);
-    EXPECT_EQ(d.fire_due(750), Fired::System);  // seven beats late
-    EXPECT_EQ(d.fire_due(750), Fired::None);    // no burst of catching up
-    EXPECT_EQ(g.f->st.clock_hour, 9);
-    EXPECT_EQ(g.f->st.clock_tick, 0);  // one tick, not seven
-    EXPECT_EQ(d.next_due(750), 800u);
+    const struct {
+        uint64_t woke;  // the timer is due at 100
+        uint64_t next;
+    } cases[] = {{100, 200}, {150, 200}, {199, 200}, {750, 800}, {100000, 100100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.woke);
+        test::Game g;
+        g.open_shop();
+        Driver& d = g.driver;
+        EXPECT_EQ(d.next_due(0), 100u);
+        EXPECT_EQ(d.fire_due(c.woke), Fired::System);
+        EXPECT_EQ(d.fire_due(c.woke), Fired::None);
+        EXPECT_EQ(d.fire_due(c.next - 1), Fired::None);
+        EXPECT_EQ(g.f->st.clock_hour, 9);
+        EXPECT_EQ(g.f->st.clock_tick, 0);  // one tick
+        EXPECT_EQ(d.next_due(c.woke), c.next);
+    }
 }
 
 // Every event due in the run fires at its own moment: the 24th zoom event of the title,
@@ -86,13 +96,13 @@ TEST(Driver, OnceTheGameHasEndedNothingFiresAndNoKeyArrives) {
     test::Game g;
     Form1& f = *g.f;
     f.title_prepare();
-    g.key(kKeyEsc);  // the farewell: the front-end ends the game
+    g.key(kVkEscape);  // the farewell: the front-end ends the game
     ASSERT_TRUE(g.driver.ended);
     EXPECT_EQ(g.driver.next_due(0), Countdown::kNever);
     EXPECT_EQ(g.driver.fire_due(100000), Fired::None);
     EXPECT_EQ(g.driver.run_until(0, 100000), 100000u);
     EXPECT_EQ(f.LblTitle.FontSize, 1);  // the logo never grew
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_EQ(f.st.phase, kPhaseTitle);
     EXPECT_EQ(g.rec.boxes.size(), 1u);
 }

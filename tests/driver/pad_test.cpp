@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/pad.h"
-#include "shell/form1.h"
+#include "base/vkeys.h"
 
 namespace mg {
 namespace {
@@ -17,21 +17,21 @@ TEST(Pad, TheStickPressesOncePerPushAndRestsQuietlyNearTheEdge) {
     } moves[] = {
         {X, 3000, 0},  // inside the dead zone
         {X, 15999, 0},
-        {X, 16000, kKeyRight},  // pushed
+        {X, 16000, kVkRight},  // pushed
         {X, 32767, 0},          // further: the same push
         {X, 14000, 0},          // resting near the edge, wobbling
         {X, 17000, 0},
         {X, 8000, 0},
         {X, 16500, 0},
         {X, 7999, 0},            // let go
-        {X, 16000, kKeyRight},   // a second push
-        {X, -20000, kKeyLeft},   // flicked across
+        {X, 16000, kVkRight},   // a second push
+        {X, -20000, kVkLeft},   // flicked across
         {X, -9000, 0},
-        {Y, -16000, kKeyUp},  // the other axis on its own: a diagonal
+        {Y, -16000, kVkUp},  // the other axis on its own: a diagonal
         {Y, 0, 0},
-        {Y, 32767, kKeyDown},
+        {Y, 32767, kVkDown},
         {X, 0, 0},
-        {X, -16000, kKeyLeft},
+        {X, -16000, kVkLeft},
         {X, -32768, 0},
     };
     Pads pads;
@@ -42,10 +42,10 @@ TEST(Pad, TheStickPressesOncePerPushAndRestsQuietlyNearTheEdge) {
     // Pulled out with the stick pushed right, plugged in again: nothing is held, the
     // next push is a press of its own.
     pad_added(pads, 8);
-    EXPECT_EQ(pad_stick(pads, 8, X, 20000), kKeyRight);
+    EXPECT_EQ(pad_stick(pads, 8, X, 20000), kVkRight);
     pad_removed(pads, 8);
     pad_added(pads, 8);
-    EXPECT_EQ(pad_stick(pads, 8, X, 20000), kKeyRight);
+    EXPECT_EQ(pad_stick(pads, 8, X, 20000), kVkRight);
     pad_removed(pads, 8);
     pad_removed(pads, 7);
     EXPECT_TRUE(pads.pads.empty());
@@ -65,14 +65,14 @@ TEST(Pad, ButtonsLookedAtGiveOneKeyPerPress) {
         std::vector<int16_t> keys;
     } looks[] = {
         {bits({}), {}},
-        {bits({0}), {kKeySpace}},               // pressed
+        {bits({0}), {kVkSpace}},               // pressed
         {bits({0}), {}},                        // still held: no repeat
         {bits({}), {}},                         // let go
-        {bits({0, 1, 2}), {kKeySpace, kKeyEsc}},  // two at once; the unknown button gives none
-        {bits({3, 4, 5, 6, 7}), {kKeySpace, kKeyUp, kKeyDown, kKeyLeft, kKeyRight}},
+        {bits({0, 1, 2}), {kVkSpace, kVkEscape}},  // two at once; the unknown button gives none
+        {bits({3, 4, 5, 6, 7}), {kVkSpace, kVkUp, kVkDown, kVkLeft, kVkRight}},
         {bits({3, 4, 5, 6, 7, 20}), {}},         // a button past the layout gives nothing
         {bits({7}), {}},
-        {bits({6, 7}), {kKeyLeft}},
+        {bits({6, 7}), {kVkLeft}},
     };
     Pads pads;
     for (size_t i = 0; i < std::size(looks); ++i)
@@ -80,7 +80,7 @@ TEST(Pad, ButtonsLookedAtGiveOneKeyPerPress) {
 
     // A controller seen anew holds nothing: a button held as it is plugged in counts once.
     pad_removed(pads, 3);
-    EXPECT_EQ(pad_buttons(pads, 3, bits({0}), layout, int(std::size(layout))), std::vector<int16_t>{kKeySpace});
+    EXPECT_EQ(pad_buttons(pads, 3, bits({0}), layout, int(std::size(layout))), std::vector<int16_t>{kVkSpace});
 }
 
 }  // namespace

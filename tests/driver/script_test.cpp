@@ -20,12 +20,12 @@ TEST(Script, ReadsEveryKindOfEvent) {
         int16_t key;
         const char* arg;
     } cases[] = {
-        {"30:space", 30, ScriptEvent::Key, kKeySpace, ""},
-        {"0:esc", 0, ScriptEvent::Key, kKeyEsc, ""},
-        {"7:left", 7, ScriptEvent::Key, kKeyLeft, ""},
-        {"7:up", 7, ScriptEvent::Key, kKeyUp, ""},
-        {"7:right", 7, ScriptEvent::Key, kKeyRight, ""},
-        {"7:down", 7, ScriptEvent::Key, kKeyDown, ""},
+        {"30:space", 30, ScriptEvent::Key, kVkSpace, ""},
+        {"0:esc", 0, ScriptEvent::Key, kVkEscape, ""},
+        {"7:left", 7, ScriptEvent::Key, kVkLeft, ""},
+        {"7:up", 7, ScriptEvent::Key, kVkUp, ""},
+        {"7:right", 7, ScriptEvent::Key, kVkRight, ""},
+        {"7:down", 7, ScriptEvent::Key, kVkDown, ""},
         {"40:shot=out.png", 40, ScriptEvent::Shot, 0, "out.png"},
         {"40:shot=a=b.png", 40, ScriptEvent::Shot, 0, "a=b.png"},
         {"40:auto", 40, ScriptEvent::Auto, 0, ""},
@@ -75,8 +75,8 @@ TEST(Script, IsReadInTheOrderOfItsTicksWithCommentsAndBlanksLeftOut) {
     const std::vector<ScriptEvent> events =
         parse_script("# the opening\n40:up 30:space\t30:left # two keys in one tick\r\n30:shot=x.png#no blank\n\n");
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].key, kKeySpace);  // the events of one tick in the order written
-    EXPECT_EQ(events[1].key, kKeyLeft);
+    EXPECT_EQ(events[0].key, kVkSpace);  // the events of one tick in the order written
+    EXPECT_EQ(events[1].key, kVkLeft);
     EXPECT_EQ(events[2].kind, ScriptEvent::Shot);
     EXPECT_EQ(events[2].arg, "x.png");
     EXPECT_EQ(events[3].tick, 40u);

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -84,20 +83,26 @@ TEST_F(Edges, ClosingTheWindowUnderTheFarewellBoxEndsWhenTheBoxCloses) {
 // then bumps into the edge again and again; at a panel a held Left fills the tray with
 // four of the same ingredient and no more.
 TEST_F(Edges, AHeldKeyRepeatsWithoutHarm) {
-    const Window w = start_and_find();
+    const Window w = start_and_find(game_exe(), beeps_to_file());
     ASSERT_NE(w, 0u);
     Shot s;
     ASSERT_TRUE(open_shop(w, s));
-    // Held until the cook stands in row 0 and three more repeats have hit the edge.
+    // Held until the cook stands in row 0 and a repeat has hit the edge: the walk is
+    // refused with a beep.
     int at_arrival = -1;
     EXPECT_TRUE(x->hold(w, XK_Up, 6s, [&](int presses) {
         if (at_arrival < 0 && shows_cell(area(x->shot(w)), 167, 85, people(), 32, 32)) at_arrival = presses;
-        return at_arrival >= 0 && presses >= at_arrival + 3;
-    })) << "the cook did not reach row 0, or the key did not repeat";
-    // The last repeat waits for the next tick to be refused, and a key pressed before then is
-    // ignored; nothing on the screen shows the refusal, so give it a little over a tick.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return at_arrival >= 0 && presses >= at_arrival + 3 && beeps() > 0;
+    })) << "the cook did not reach row 0, the key did not repeat or the edge did not beep";
+    // The last repeat may still wait for its tick to be refused, and a key pressed before
+    // then is ignored. After the key is let go no walk is asked for: once a beep is heard
+    // after a Left, the refusal is over, and the Left was taken or may be pressed again
+    // (while the cook walks, a key is ignored).
+    const int before = beeps();
     x->key(w, XK_Left);
+    ASSERT_TRUE(eventually(3s, [&] { return beeps() > before || shows_cell(area(x->shot(w)), 135, 85, people(), 96, 0); }))
+        << "neither a beep nor a walk";
+    if (!shows_cell(area(x->shot(w)), 135, 85, people(), 96, 0)) x->key(w, XK_Left);
     ASSERT_TRUE(cook_at(w, 135, 85, 96, 0)) << "the cook is not at the top panel";
     // Held until four alike lie on the tray and two more repeats have come.
     int presses_seen = 0;
@@ -164,21 +169,19 @@ TEST_F(Edges, AMissingOrFailingSoundDeviceOnlyLosesTheBeep) {
         ASSERT_TRUE(open_shop(w, s));
         x->key(w, XK_Up);  // to row 0 ...
         ASSERT_TRUE(cook_at(w, 167, 85, 32, 32));
-        // ... and into the edge: a beep each. A walk refused shows nothing on the screen, so
-        // the presses are spaced by a little over a tick of 100 ms, for each to be refused
-        // (and beep) in a tick of its own, and the last before the key that follows.
+        // ... and into the edge three times: a beep each, which no device plays. The
+        // refusal shows nothing, but the tick that refuses a walk draws nothing else either:
+        // once the screen has changed after a press (a customer's words move on), the press
+        // has been refused in a tick of its own.
         for (int i = 0; i < 3; ++i) {
             x->key(w, XK_Up);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const mg::Screen pressed = area(x->shot(w));
+            ASSERT_TRUE(until(w, 3s, [&](const Shot& now) {
+                return mg::test::region_diff(area(now), pressed, 0, 0, mg::Screen::W - 1, mg::Screen::H - 1) > 0;
+            }, s, "after a refusal")) << "the shop stands still";
         }
-        // A slow machine (a sanitized build) may still be refusing the last Up, and a key
-        // pressed while a walk is pending is ignored: Left again until the cook walks.
-        bool at_panel = false;
-        for (int i = 0; i < 5 && !at_panel; ++i) {
-            x->key(w, XK_Left);
-            at_panel = cook_at(w, 135, 85, 96, 0, 1s);
-        }
-        EXPECT_TRUE(at_panel) << "the cook did not go on to the panel";
+        x->key(w, XK_Left);
+        EXPECT_TRUE(cook_at(w, 135, 85, 96, 0)) << "the cook did not go on to the panel";
         EXPECT_FALSE(game.ended());
         expect_closes(w);
     }

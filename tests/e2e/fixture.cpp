@@ -1,3 +1,4 @@
+#include "platform/sdl/beep.h"
 #include "shell/datafile.h"
 #include "fixture.h"
 
@@ -6,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace e2e {
 
@@ -63,6 +66,27 @@ int GameTest::run(const std::vector<std::string>& argv, const std::string& log) 
     return *p.status;
 }
 
+Env GameTest::beeps_to_file() const {
+    return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", tmp.path + "/sound.raw"}};
+}
+
+int GameTest::beeps() const {
+    static const std::string onset = [] {
+        const std::vector<int16_t> tone = mg::beep_tone();
+        std::string bytes;
+        for (size_t i = 0; i < 32 && i < tone.size(); ++i) {  // little-endian samples
+            bytes.push_back(char(uint16_t(tone[i]) & 0xFF));
+            bytes.push_back(char(uint16_t(tone[i]) >> 8));
+        }
+        return bytes;
+    }();
+    std::ifstream in(tmp.path + "/sound.raw", std::ios::binary);
+    const std::string sound{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int n = 0;
+    for (size_t at = sound.find(onset); at != std::string::npos; at = sound.find(onset, at + onset.size())) ++n;
+    return n;
+}
+
 void GameTest::start_game(const std::string& exe, const Env& extra) {
     Env env = x->game_env(tmp.path);
     for (const auto& [k, v] : extra) env[k] = v;
@@ -99,6 +123,21 @@ bool GameTest::until(Window w, std::chrono::milliseconds timeout, const std::fun
     return ok;
 }
 
+::testing::AssertionResult shows_title(const mg::Screen& a, const char32_t* best_sales, mg::Color colour) {
+    return mg::test::Expected()
+        .text(248, 150, U"開店・・・[スペース]キー", mg::kWhite)
+        .text(248, 163, U"休暇・・・     [Esc]キー", mg::kWhite)
+        .text(248, 189, U"最高売上額・・・", mg::kWhite)
+        .text(344, 189, best_sales, colour)
+        .shown_by(a);
+}
+
+bool logo_grown(const Shot& s) { return mg::test::count_color(area(s), 120, 8, 520, 140, mg::kLightRed) > 2000; }
+
+::testing::AssertionResult shows_results(const Shot& s) {
+    return mg::test::shows_text(area(s), mg::kLightGrey, 271, 129, 378, 140, U"=== 本日の結果 ===");
+}
+
 ::testing::AssertionResult GameTest::cook_at(Window w, int cx, int cy, int sx, int sy, std::chrono::milliseconds timeout) {
     Shot s;
     if (until(w, timeout, [&](const Shot& shot) { return mg::test::shows_cell(area(shot), cx, cy, people(), sx, sy); }, s,
@@ -116,6 +155,31 @@ bool GameTest::until(Window w, std::chrono::milliseconds timeout, const std::fun
     if (until(w, 3s, best, s, "title")) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no title screen: "
                                          << mg::test::Expected().text(344, 189, U"   -99円", mg::kLightRed).shown_by(area(s)).message();
+}
+
+::testing::AssertionResult GameTest::title_grown(Window w, Shot& s) {
+    if (until(w, 5s, [](const Shot& s) { return logo_grown(s) && shows_title(area(s), U"   -99円", mg::kLightRed); }, s,
+              "grown"))
+        return ::testing::AssertionSuccess();
+    if (!logo_grown(s)) return ::testing::AssertionFailure() << "the logo has not grown";
+    return shows_title(area(s), U"   -99円", mg::kLightRed);
+}
+
+void GameTest::to_panel(Window w) {
+    ASSERT_TRUE(cook_at(w, kAisleRow1.x, kAisleRow1.y, kFacingYou.x, kFacingYou.y))
+        << "the cook does not stand in the aisle, row 1";
+    x->key(w, XK_Left);
+    ASSERT_TRUE(cook_at(w, kPanelRow1.x, kPanelRow1.y, kAtPanel.x, kAtPanel.y)) << "the cook did not arrive at the panel";
+    const mg::Screen a = area(snap(w, "at panel"));
+    EXPECT_EQ(a.Point(lamp(1).x, lamp(1).y), mg::kLightRed) << "the lamp of panel 1 is not lit";
+    EXPECT_EQ(a.Point(lamp(0).x, lamp(0).y), mg::kDarkRed) << "the lamp of panel 0 is lit";
+}
+
+void GameTest::back_to_aisle(Window w) {
+    x->key(w, XK_space);
+    ASSERT_TRUE(cook_at(w, kAisleRow1.x, kAisleRow1.y, kWalkingBack.x, kWalkingBack.y))
+        << "the cook did not walk back into the aisle";
+    EXPECT_EQ(area(snap(w, "aisle")).Point(lamp(1).x, lamp(1).y), mg::kDarkRed) << "the lamp of panel 1 is still lit";
 }
 
 ::testing::AssertionResult GameTest::open_shop(Window w, Shot& s) {
@@ -145,25 +209,31 @@ std::string GameTest::private_copy() {
     return dir.string();
 }
 
-Window GameTest::answer_failure_box(const std::string& caption, const std::string& text, bool& window_seen) {
+Window GameTest::failure_box(const std::string& caption, bool& window_seen, std::chrono::milliseconds within) {
     window_seen = false;
     Window box = 0;
-    eventually(5s, [&] {
+    eventually(within, [&] {
         window_seen = window_seen || !x->find_all(kWindowName).empty();
         const auto boxes = x->find_all(caption);
         if (!boxes.empty()) box = boxes.front();
         return box != 0 || game.ended();
     });
-    if (box == 0) {
-        ADD_FAILURE() << "no box \"" << caption << "\"; game output:\n" << game.log();
-        return 0;
-    }
+    if (box == 0) ADD_FAILURE() << "no box \"" << caption << "\"; game output:\n" << game.log();
+    return box;
+}
+
+Window GameTest::answer_failure_box(const std::string& caption, const std::vector<std::string>& lines,
+                                    bool& window_seen) {
+    const Window box = failure_box(caption, window_seen, 5s);
+    if (box == 0) return 0;
     std::string why;
     Shot shown;
     EXPECT_TRUE(eventually(2s, [&] {
         shown = x->shot(box);
         window_seen = window_seen || !x->find_all(kWindowName).empty();
-        return x->box_shows(shown, text, why);
+        for (const std::string& line : lines)
+            if (!x->box_shows(shown, line, why)) return false;
+        return true;
     })) << why;
     keep("box", shown);
     x->key(box, XK_Return);

@@ -38,6 +38,27 @@ constexpr int kArea = 10;  // the drawing area starts at client (10, 10)
 // The drawing area of a screenshot of the client area, as the game's surface.
 mg::Screen area(const Shot& s);
 
+// Places on the drawing area that the scenarios look at, and the cells of the people sheet
+// that show the cook there.
+struct Spot {
+    int x, y;
+};
+constexpr Spot kAisleRow1{167, 165};  // the cook's place in the aisle, row 1, where a day starts
+constexpr Spot kPanelRow1{135, 165};  // his place at the ingredient panel of row 1
+constexpr Spot kFacingYou{32, 32};    // cells: the cook facing the player,
+constexpr Spot kAtPanel{96, 0};       // standing at a panel,
+constexpr Spot kWalkingBack{0, 0};    // walking back into the aisle
+// The lamp of an ingredient panel.
+constexpr Spot lamp(int panel) { return {6, 72 + 80 * panel}; }
+
+// The title screen's menu and best net profit, from (248, 150) to (391, 200): white lines
+// on black, the figure in light red before the first day and in white after one.
+::testing::AssertionResult shows_title(const mg::Screen& a, const char32_t* best_sales, mg::Color colour);
+// The title logo grown to its full size: red over most of the top of the screen.
+bool logo_grown(const Shot& s);
+// The results screen's heading.
+::testing::AssertionResult shows_results(const Shot& s);
+
 // The people sheet of the build, for finding the cook and the customers on the screen.
 const mg::Sheet& people();
 
@@ -68,9 +89,25 @@ protected:
 
     // Waits for the title screen: the best net profit of a first day, -99 in light red.
     ::testing::AssertionResult title_shown(Window w);
+    // Waits for the title screen of a first day with its logo grown, and checks its menu;
+    // `s` keeps the screenshot.
+    ::testing::AssertionResult title_grown(Window w, Shot& s);
     // Space on the title, then waits for the first tick to show the hour 09 in black;
     // `s` keeps the screenshot that showed it.
     ::testing::AssertionResult open_shop(Window w, Shot& s);
+
+    // What makes the game play its sound into a file (SDL's "disk" audio driver), for
+    // beeps() to hear; give it to start_game().
+    Env beeps_to_file() const;
+    // How many beeps the game has played into that file so far: each begins with the
+    // same samples, which lie in the file once per beep even when the next beep cuts the
+    // tone short.
+    int beeps() const;
+
+    // The walk every build is played through, from the aisle where a day starts: Left to
+    // the panel of row 1, whose lamp lights, and Space back into the aisle, the lamp off.
+    void to_panel(Window w);
+    void back_to_aisle(Window w);
 
     // The game ends at once when its window is closed, with status 0.
     void expect_closes(Window w);
@@ -78,10 +115,13 @@ protected:
     // A copy of the game with its data files in a private directory, for spoiling one.
     std::string private_copy();
 
-    // A start-up failure as the player meets it: the box with `caption` comes up and says
-    // `text`; Return closes it and the game ends. Returns the box (0 when none came up)
-    // and notes in `window_seen` whether the game window ever showed meanwhile.
-    Window answer_failure_box(const std::string& caption, const std::string& text, bool& window_seen);
+    // Waits for the box of a failed start; 0 when none came up. `window_seen` notes whether
+    // the game window showed meanwhile.
+    Window failure_box(const std::string& caption, bool& window_seen, std::chrono::milliseconds within);
+    // A start-up failure as the player meets it: the box with `caption` comes up and shows
+    // each of `lines`; Return closes it and the game ends. Returns the box (0 when none came
+    // up) and notes in `window_seen` whether the game window ever showed meanwhile.
+    Window answer_failure_box(const std::string& caption, const std::vector<std::string>& lines, bool& window_seen);
 
     TempDir tmp;
     std::unique_ptr<XServer> x;

@@ -32,9 +32,6 @@ namespace fs = std::filesystem;
 namespace e2e {
 namespace {
 
-using mg::test::count_color;
-using mg::test::Expected;
-using mg::test::shows_text;
 
 std::string env_or_empty(const char* name) {
     const char* v = std::getenv(name);
@@ -43,17 +40,6 @@ std::string env_or_empty(const char* name) {
 
 const std::string kZip = env_or_empty("MG_WINE_ZIP");
 const std::string kPrefix = env_or_empty("WINEPREFIX");
-
-// The title screen's menu and best net profit, from (248, 150) to (391, 200): white lines
-// on black, the figure in light red before the first day and in white after one.
-::testing::AssertionResult shows_title(const mg::Screen& a, const char32_t* best_sales, mg::Color colour) {
-    return Expected()
-        .text(248, 150, U"開店・・・[スペース]キー", mg::kWhite)
-        .text(248, 163, U"休暇・・・     [Esc]キー", mg::kWhite)
-        .text(248, 189, U"最高売上額・・・", mg::kWhite)
-        .text(344, 189, best_sales, colour)
-        .shown_by(a);
-}
 
 // Whether a picture of a message box shows the box: its face, light grey or white, covers
 // at least half of it (until Wine paints it the window shows what lay behind).
@@ -188,6 +174,8 @@ protected:
         EXPECT_EQ(*game.status, 0);
     }
 
+    void expect_error_box_closes(Window box, bool& window_seen);
+
     static inline std::unique_ptr<TempDir> unpacked;
     static inline std::string game_dir;  // the unpacked distribution
     static inline bool prefix_ready = false;
@@ -203,10 +191,7 @@ TEST_F(WineGame, TheTitleScreenAtTheDesktopsPixels) {
     ASSERT_TRUE(title_shown(w));
     // The logo grown, the menu and the best net profit, with the fonts shipped in the zip.
     Shot s;
-    EXPECT_TRUE(until(w, 5s, [](const Shot& s) {
-        return count_color(area(s), 120, 8, 520, 140, mg::kLightRed) > 2000 &&
-               shows_title(area(s), U"   -99円", mg::kLightRed);
-    }, s, "grown")) << shows_title(area(s), U"   -99円", mg::kLightRed).message();
+    EXPECT_TRUE(title_grown(w, s));
     // The window face and PicScreen's sunken border around the drawing area.
     EXPECT_EQ(s.at(2, 2), rgb(192, 192, 192));
     EXPECT_EQ(s.at(8, 8), rgb(128, 128, 128));
@@ -234,10 +219,16 @@ TEST_F(WineGame, EscShowsTheFarewellBoxAndReturnEndsTheGame) {
     EXPECT_TRUE(x->find_all("休暇").empty());
 }
 
+// A copy of the unpacked game, in a folder with a Japanese name, to spoil.
+fs::path spoiled_copy(const std::string& tmp, const std::string& game_dir) {
+    const fs::path dir = fs::path(tmp) / "壊れた データ";
+    fs::copy(game_dir, dir, fs::copy_options::recursive);
+    return dir;
+}
+
 TEST_F(WineGame, ADataFileOfTheWrongKindBringsTheErrorBoxAndNoWindow) {
     // A copy of the game whose data file has the right magic text in UTF-8.
-    const fs::path dir = fs::path(tmp.path) / "壊れた データ";
-    fs::copy(game_dir, dir, fs::copy_options::recursive);
+    const fs::path dir = spoiled_copy(tmp.path, game_dir);
     {
         std::ifstream in(dir / mg::kDataFileName, std::ios::binary);
         std::string body((std::istreambuf_iterator<char>(in)), {});
@@ -247,17 +238,40 @@ TEST_F(WineGame, ADataFileOfTheWrongKindBringsTheErrorBoxAndNoWindow) {
     }
     start_wine(dir.string());
     bool window_seen = false;
-    Window box = 0;
-    eventually(30s, [&] {
-        window_seen = window_seen || !x->find_all(kWindowName).empty();
-        const auto boxes = x->find_all("エラー");
-        if (!boxes.empty()) box = boxes.front();
-        return box != 0 || game.ended();
-    });
-    ASSERT_NE(box, 0u) << "no box \"エラー\"; Wine's log:\n" << game.log();
+    const Window box = failure_box("エラー", window_seen, 30s);
+    ASSERT_NE(box, 0u);
     EXPECT_TRUE(eventually(5s, [&] {
         return box_texts(game.log()) == std::vector<std::string>{mg::utf8(mg::kWrongDataText)};
     })) << "Wine's log:\n" << game.log();
+    expect_error_box_closes(box, window_seen);
+}
+
+// Started from inside the zip, only the exe is there: the box says so in Japanese with the
+// English beneath, names the missing file and says to unpack the whole zip.
+TEST_F(WineGame, AMissingFileBringsABoxThatNamesItAndNoWindow) {
+    const fs::path dir = spoiled_copy(tmp.path, game_dir);
+    fs::remove(dir / mg::kDataFileName);
+    start_wine(dir.string());
+    bool window_seen = false;
+    const Window box = failure_box("エラー / Error", window_seen, 30s);
+    ASSERT_NE(box, 0u);
+    std::string text;
+    EXPECT_TRUE(eventually(5s, [&] {
+        const auto texts = box_texts(game.log());
+        text = texts.empty() ? "" : texts.front();
+        return texts.size() == 1;
+    })) << "Wine's log:\n" << game.log();
+    EXPECT_EQ(text.rfind("ゲームを始められません。ファイルが見つかりません。\nThe game cannot start: a file is missing.\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\\" + std::string(mg::kDataFileName) + "\n"), std::string::npos) << text;
+    // Wine's log cuts a long text short; the advice for Windows begins in it.
+    EXPECT_NE(text.find("\n\nzip ファイルをすべて"), std::string::npos) << text;
+    expect_error_box_closes(box, window_seen);
+}
+
+// The error box of a failed start comes up, painted with its icon; Return closes it and the
+// game ends with status 1, its window never shown.
+void WineGame::expect_error_box_closes(Window box, bool& window_seen) {
     Shot shown;
     EXPECT_TRUE(until(box, 5s, [&](const Shot& s) {
         window_seen = window_seen || !x->find_all(kWindowName).empty();
@@ -272,6 +286,7 @@ TEST_F(WineGame, ADataFileOfTheWrongKindBringsTheErrorBoxAndNoWindow) {
     EXPECT_FALSE(window_seen) << "the game window was shown";
     EXPECT_EQ(game.status.value_or(0), 1);
 }
+
 
 // The DPI the user chose for the monitor gives the scale: at 192, twice 96, every pixel
 // of the game is a 2 x 2 block. (Windows tells it only to a program that declares itself
@@ -326,24 +341,15 @@ TEST_F(WineGame, ADayFromTheTitleToTheResults) {
     ASSERT_NE(w, 0u);
     Shot s;
     ASSERT_TRUE(open_shop(w, s));
-    ASSERT_TRUE(cook_at(w, 167, 165, 32, 32)) << "the cook does not stand in the aisle, row 1";
-
-    // Left: the cook walks to the panel of row 1 and its lamp lights; Space takes him back.
-    x->key(w, XK_Left);
-    ASSERT_TRUE(cook_at(w, 135, 165, 96, 0)) << "the cook did not arrive at the panel";
-    EXPECT_EQ(area(x->shot(w)).Point(6, 152), mg::kLightRed) << "the lamp of panel 1 is not lit";
-    x->key(w, XK_space);
-    ASSERT_TRUE(cook_at(w, 167, 165, 0, 0));
+    to_panel(w);
+    back_to_aisle(w);
 
     // The rest of the day passes without a key; the results come at 21:00. A look a second
     // is enough for three minutes.
-    const auto results = [](const Shot& s) {
-        return shows_text(area(s), mg::kLightGrey, 271, 129, 378, 140, U"=== 本日の結果 ===");
-    };
     ASSERT_TRUE(eventually(200s, [&] {
         s = x->shot(w);
-        return !s.empty() && bool(results(s));
-    }, 1s)) << "no results: " << results(s).message();
+        return !s.empty() && bool(shows_results(s));
+    }, 1s)) << "no results: " << shows_results(s).message();
     snap(w, "results");
     x->key(w, XK_space);
     EXPECT_TRUE(until(w, 5s, [](const Shot& s) { return bool(shows_title(area(s), U"     0円", mg::kWhite)); }, s, "title"))

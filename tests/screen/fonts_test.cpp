@@ -10,9 +10,9 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/sdl/native.h"
+#include "base/startup_error.h"
+#include "platform/native/native.h"
 #include "screen/fonts.h"
-#include "shell/startup_error.h"
 #include "support/support.h"
 
 namespace mg {
@@ -49,7 +49,7 @@ TEST(Fonts, AFaceThatCannotBeOpenedIsRefusedByName) {
                 fonts.load(as_gothic ? c.file : sys.gothic, as_gothic ? sys.mincho : c.file);
                 ADD_FAILURE() << "accepted";
             } catch (const StartupError& e) {
-                EXPECT_EQ(e.kind, StartupError::Fatal);
+                EXPECT_EQ(e.kind, StartupError::NoFont);
                 EXPECT_EQ(std::string(e.what()), "font " + c.name + ": cannot be opened");
             }
             EXPECT_FALSE(fonts.loaded());
@@ -110,18 +110,19 @@ TEST_F(Glyphs, SmallTextLeavesTheLastColumnAndRowOfItsCellBlank) {
 }
 
 TEST_F(Glyphs, AreRasterizedOncePerFaceSizeAndBoldness) {
+    // Characters that neither start-up nor the title screen has drawn yet.
     const size_t start = f->fonts.rasterized();
-    f->lprint(0, 0, U"売上売上");
+    f->lprint(0, 0, U"順番順番");
     EXPECT_EQ(f->fonts.rasterized() - start, 2u);
-    f->lprint(0, 20, U"上売");
+    f->lprint(0, 20, U"番順");
     EXPECT_EQ(f->fonts.rasterized() - start, 2u);
     s.FontSize = 24;
-    f->lprint(0, 40, U"売");
+    f->lprint(0, 40, U"順");
     EXPECT_EQ(f->fonts.rasterized() - start, 3u);
     s.FontBold = true;
-    f->lprint(0, 80, U"売売");
+    f->lprint(0, 80, U"順順");
     EXPECT_EQ(f->fonts.rasterized() - start, 4u);
-    f->lprint(0, 120, U"売");
+    f->lprint(0, 120, U"順");
     EXPECT_EQ(f->fonts.rasterized() - start, 4u);
 }
 

@@ -4,8 +4,6 @@
 // StartupError that names the file.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/startup_error.h"
 #include "screen/sheet.h"
-#include "shell/startup_error.h"
 
 namespace mg {
 namespace {
@@ -213,29 +211,6 @@ TEST(Sheet, EachKindThatDecodesGivesItsPixels) {
     ASSERT_EQ(top.h, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) EXPECT_EQ(top.at(x, y), rgb(200, 80 * y, 50 * x));
-}
-
-// A file that cannot be opened or read is refused by name.
-TEST(Sheet, AFileThatCannotBeReadIsRefusedByName) {
-    const fs::path dir = fs::temp_directory_path() / ("mg-sheet-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "mg-human.bmp");  // a directory in place of the file
-    const struct {
-        std::string path;
-        const char* problem;
-    } cases[] = {
-        {"/nonexistent/dir/mg-human.bmp", ": cannot open the file"},
-        {(dir / "mg-human.bmp").string(), ": cannot read the file"},
-    };
-    for (const auto& c : cases) {
-        try {
-            load_sheet(c.path);
-            ADD_FAILURE() << c.path << " was accepted";
-        } catch (const StartupError& e) {
-            EXPECT_EQ(e.kind, StartupError::Fatal);
-            EXPECT_NE(std::string(e.what()).find("sprite sheet " + c.path + c.problem), std::string::npos) << e.what();
-        }
-    }
-    fs::remove_all(dir);
 }
 
 }  // namespace

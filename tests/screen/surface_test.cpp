@@ -111,6 +111,7 @@ TEST_F(Surface, TextChangesOnlyGlyphPixelsAndNeverErases) {
 
 TEST_F(Surface, TextKeepsToItsCellsAndAdvancesTheCurrentPoint) {
     // At 9 points half-width characters take 6 pixels and full-width ones 12.
+    s.Cls();
     f->lprint(100, 100, U"12円");
     EXPECT_EQ(s.CurrentX, 100 + 6 + 6 + 12);
     for (int y = 0; y < Screen::H; ++y)

@@ -153,7 +153,7 @@ TEST_F(ResultsTest, BestNetProfitAfterEitherEnding) {
         EXPECT_EQ(f->st.best_sales, d.best) << "after takings " << d.sales << ", waste " << d.waste;
     }
     // Back on the title the new best shows in white.
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_TRUE(Expected().text(344, 189, u32("  1000円"), kWhite).shown_by(f->PicScreen));
 }
 

@@ -61,7 +61,7 @@ TEST_F(TitleTest, MenuAndBestProfit) {
         f->PicScreen.Box(0, 0, 635, 395, kDarkRed);  // whatever was on the screen before
         f->TmrTitle.Stop();
         f->st.best_sales = c.best;
-        g.key(kKeySpace);  // Space on the results
+        g.key(kVkSpace);  // Space on the results
 
         EXPECT_EQ(f->st.phase, kPhaseTitle);
         EXPECT_EQ(f->st.best_sales, c.best);
@@ -185,6 +185,7 @@ TEST_F(TitleTest, APageWipesThePreviousOne) {
     f->st.menu[0].recipe = u32("0123");
     f->st.menu[1].name = u32("水");
     f->st.menu[1].recipe = u32("ZZZZ");
+    f->PicScreen.Cls();  // as the expected page is drawn on black
     f->st.book_index = 0;
     f->book_page();
     f->book_page();
@@ -231,7 +232,7 @@ TEST_F(TitleTest, EveryTitleRestartsTheZoomAndTheBook) {
         f->TmrTitle.SetInterval(50);
         f->TmrTitle.Start();
 
-        g.key(kKeySpace);  // Space on the results
+        g.key(kVkSpace);  // Space on the results
         EXPECT_EQ(f->LblTitle.FontSize, 1);
         EXPECT_TRUE(f->LblTitle.Visible);
         expect_logo_centred();

@@ -11,7 +11,9 @@ set -euo pipefail
 
 tmp=$(mktemp -d)
 holder=
-trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null; rm -rf "$tmp"' EXIT
+# Under set -e a failing command in the trap would end it early with its status: a holder
+# that has already gone must not fail a test that passed.
+trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 mkdir "$tmp/bin"
 printf '#!/bin/sh\necho "$*" >>"%s/apt-get.log"\n' "$tmp" >"$tmp/bin/apt-get"
 chmod +x "$tmp/bin/apt-get"
@@ -57,4 +59,6 @@ grep -q "still busy after 0 s (flock (process $holder) holds $tmp/lists-lock)" "
   fail "it gave up without saying why: $(cat "$tmp/timeout.err")"
 ! grep -q other-package "$tmp/apt-get.log" || fail "apt-get ran while the lock was held"
 touch "$tmp/release2"
+wait "$holder"
+holder=
 echo "passed"

@@ -11,7 +11,7 @@ class Keys : public ::testing::Test {
 protected:
     test::Game g;
     std::unique_ptr<Form1>& f = g.f;
-    test::Recorder& rec = g.rec;
+    HostLog& rec = g.rec;
 
     void open_at(int column, int row) {
         g.open_shop();
@@ -24,25 +24,25 @@ protected:
 
 TEST_F(Keys, OnTheTitleOtherKeysDoNothingAndEscSaysGoodbye) {
     f->title_prepare();
-    for (int16_t k : std::initializer_list<int16_t>{13, 65, kKeyLeft, kKeyUp, 0}) {
+    for (int16_t k : std::initializer_list<int16_t>{kVkReturn, kVkA, kVkLeft, kVkUp, 0}) {
         g.key(k);
         EXPECT_EQ(f->st.phase, kPhaseTitle);
     }
     EXPECT_TRUE(rec.boxes.empty());
-    g.key(kKeyEsc);
+    g.key(kVkEscape);
     ASSERT_EQ(rec.boxes.size(), 1u);
     EXPECT_EQ(rec.boxes[0].text, U"またね。");
     EXPECT_EQ(rec.boxes[0].caption, U"休暇");
     EXPECT_FALSE(rec.boxes[0].critical);
     EXPECT_EQ(rec.quits, 1);
     // The game has ended: nothing after the farewell reaches it.
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_EQ(f->st.phase, kPhaseTitle);
 }
 
 TEST_F(Keys, OnTheTitleSpaceOpensTheShop) {
     f->title_prepare();
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_EQ(f->st.phase, kPhaseOpen);
     EXPECT_FALSE(f->TmrTitle.Enabled);
     EXPECT_TRUE(f->TmrSystem.Enabled);
@@ -54,8 +54,8 @@ TEST_F(Keys, AtTheAisleArrowsStartAWalkAndOtherKeysDoNothing) {
     struct Case {
         int16_t key;
         uint8_t action;
-    } cases[] = {{kKeyLeft, kDirLeft}, {kKeyUp, kDirUp}, {kKeyRight, kDirRight}, {kKeyDown, kDirDown},
-                 {kKeySpace, kDirNone}, {kKeyEsc, kDirNone}, {65, kDirNone}, {36, kDirNone}, {41, kDirNone}};
+    } cases[] = {{kVkLeft, kDirLeft}, {kVkUp, kDirUp}, {kVkRight, kDirRight}, {kVkDown, kDirDown},
+                 {kVkSpace, kDirNone}, {kVkEscape, kDirNone}, {kVkA, kDirNone}, {kVkHome, kDirNone}, {41, kDirNone}};
     for (const Case& c : cases) {
         f->st.cook_action = 0;
         g.key(c.key);
@@ -67,7 +67,7 @@ TEST_F(Keys, APendingActionIgnoresEveryKey) {
     for (int column = 0; column < 3; ++column) {
         open_at(column, 1);
         f->st.cook_action = kDirLeft;
-        for (int16_t k : std::initializer_list<int16_t>{kKeySpace, kKeyRight, kKeyUp, kKeyEsc}) g.key(k);
+        for (int16_t k : std::initializer_list<int16_t>{kVkSpace, kVkRight, kVkUp, kVkEscape}) g.key(k);
         EXPECT_EQ(f->st.cook_action, kDirLeft);
         EXPECT_EQ(f->st.tray_count, 0);
         EXPECT_EQ(f->st.phase, kPhaseOpen);
@@ -77,27 +77,27 @@ TEST_F(Keys, APendingActionIgnoresEveryKey) {
 TEST_F(Keys, AtThePanelArrowsPickAndSpaceLeaves) {
     open_at(0, 2);
     f->ip_led(2, -1);
-    g.key(kKeyUp);
+    g.key(kVkUp);
     g.key(65);  // not an arrow: nothing
     EXPECT_EQ(f->st.tray_count, 1);
     EXPECT_EQ(f->st.cook_action, kDirNone);
     EXPECT_EQ(f->st.cook_pos[0], 0);  // an arrow never moves the cook here
-    for (int16_t k : std::initializer_list<int16_t>{kKeyRight, kKeyDown, kKeyLeft}) g.key(k);
+    for (int16_t k : std::initializer_list<int16_t>{kVkRight, kVkDown, kVkLeft}) g.key(k);
     EXPECT_EQ(f->st.tray_count, 4);
     const std::u32string code = f->st.tray_code;
-    g.key(kKeyUp);  // a fifth pick does nothing
+    g.key(kVkUp);  // a fifth pick does nothing
     EXPECT_EQ(f->st.tray_count, 4);
     EXPECT_EQ(f->st.tray_code, code);
     EXPECT_EQ(f->st.cook_action, kDirNone);
     EXPECT_EQ(lamp(2), kLightRed);
-    g.key(kKeySpace);  // still works with a full tray
+    g.key(kVkSpace);  // still works with a full tray
     EXPECT_EQ(f->st.cook_action, kDirRight);
     EXPECT_EQ(lamp(2), kDarkRed);
 }
 
 TEST_F(Keys, AtTheCounterNoKeyDoesAnything) {
     open_at(2, 0);
-    for (int16_t k : std::initializer_list<int16_t>{kKeySpace, kKeyLeft, kKeyUp, kKeyRight, kKeyDown, kKeyEsc}) g.key(k);
+    for (int16_t k : std::initializer_list<int16_t>{kVkSpace, kVkLeft, kVkUp, kVkRight, kVkDown, kVkEscape}) g.key(k);
     EXPECT_EQ(f->st.cook_action, kDirNone);
     EXPECT_EQ(f->st.tray_count, 0);
 }
@@ -105,10 +105,10 @@ TEST_F(Keys, AtTheCounterNoKeyDoesAnything) {
 TEST_F(Keys, OnTheResultsOnlySpaceLeadsBackToTheTitle) {
     for (uint8_t phase : {kPhaseClosing, kPhaseAbandoned}) {
         f->st.phase = phase;
-        for (int16_t k : std::initializer_list<int16_t>{kKeyEsc, kKeyLeft, 13}) g.key(k);
+        for (int16_t k : std::initializer_list<int16_t>{kVkEscape, kVkLeft, 13}) g.key(k);
         EXPECT_EQ(f->st.phase, phase);
         EXPECT_TRUE(rec.boxes.empty());
-        g.key(kKeySpace);
+        g.key(kVkSpace);
         EXPECT_EQ(f->st.phase, kPhaseTitle);
         EXPECT_TRUE(f->LblTitle.Visible);
     }

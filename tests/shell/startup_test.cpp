@@ -2,7 +2,7 @@
 // title screen is drawn), and that it refuses sheets too small for the cells the data file
 // names. Each file's own failures are tested where they are decided: the data file's in
 // datafile_test.cpp, a sheet's in screen/sheet_test.cpp, the fonts' in screen/fonts_test.cpp
-// and platform/sdl/native_test.cpp.
+// and platform/native/native_test.cpp.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/sdl/native.h"
-#include "shell/startup_error.h"
+#include "base/startup_error.h"
+#include "platform/native/native.h"
 #include "support/support.h"
 
 namespace mg {
@@ -91,7 +91,7 @@ TEST_F(StartUp, LeavesTheTitleScreenWithEverythingInPlace) {
 
 TEST_F(StartUp, WrongDataFileStopsBeforeTheSheets) {
     std::ofstream(dir / kDataFileName, std::ios::binary) << "-MOGURIKO-\r\n";
-    StartupError::Kind kind = StartupError::Fatal;
+    StartupError::Kind kind = StartupError::NoFont;
     EXPECT_NE(start(&kind), "");
     EXPECT_EQ(kind, StartupError::WrongDataFile);
     EXPECT_EQ(f->PicGrp[0].w, 0);
@@ -115,7 +115,7 @@ TEST_F(StartUp, StopsAtAMissingOrBrokenFileBeforeTheTitle) {
             fs::resize_file(dir / c.file, 40);
         StartupError::Kind kind = StartupError::WrongDataFile;
         const std::string message = start(&kind);
-        EXPECT_EQ(kind, StartupError::Fatal);
+        EXPECT_EQ(kind, c.remove ? StartupError::Missing : StartupError::Malformed);
         EXPECT_NE(message.find(c.file), std::string::npos) << message;
         EXPECT_EQ(f->st.phase, 0);
         EXPECT_FALSE(f->LblTitle.Visible) << "the title must not be drawn after a failure";
@@ -148,13 +148,13 @@ TEST_F(StartUp, SheetsSmallerThanTheirCellsAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write(c.icon, c.parts, c.people_w, c.people_h, c.food_w, c.food_h);
-        StartupError::Kind kind = StartupError::Fatal;
+        StartupError::Kind kind = StartupError::NoFont;
         const std::string why = start(&kind);
         if (c.refusal[0] == '\0') {
             EXPECT_EQ(why, "");
         } else {
             EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
-            EXPECT_EQ(kind, StartupError::Fatal);
+            EXPECT_EQ(kind, StartupError::Malformed);
             EXPECT_FALSE(f->LblTitle.Visible);
         }
     }

@@ -7,8 +7,8 @@ namespace {
 
 TEST(ShopCook, StickTurnsArrowsIntoDirections) {
     const std::pair<int16_t, uint8_t> cases[] = {
-        {kKeyLeft, 7}, {kKeyUp, 1}, {kKeyRight, 3}, {kKeyDown, 5},
-        {36, 0},       {41, 0},     {kKeySpace, 0}, {kKeyEsc, 0}, {0, 0}, {-1, 0}, {32767, 0},
+        {kVkLeft, 7}, {kVkUp, 1}, {kVkRight, 3}, {kVkDown, 5},
+        {kVkHome, 0},  {41, 0},     {kVkSpace, 0}, {kVkEscape, 0}, {0, 0}, {-1, 0}, {32767, 0},
     };
     for (auto [key, dir] : cases) EXPECT_EQ(Form1::stick(key), dir) << key;
 }
@@ -118,17 +118,17 @@ TEST(ShopCook, KeysThroughTheDay) {
     Game g;
     g.open_shop();
     const ShopState& st = g.f->st;
-    g.key(kKeyLeft);
+    g.key(kVkLeft);
     EXPECT_EQ(st.cook_action, kDirLeft);
-    g.key(kKeyUp);  // ignored while a walk is pending
+    g.key(kVkUp);  // ignored while a walk is pending
     EXPECT_EQ(st.cook_action, kDirLeft);
     g.ticks(4);
     EXPECT_EQ(st.cook_pos[0], 0);
     EXPECT_EQ(g.f->PicScreen.Point(6, 152), kLightRed);
-    g.key(kKeyUp);
+    g.key(kVkUp);
     EXPECT_EQ(st.cook_action, 0);
     EXPECT_EQ(st.tray_count, 1);
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_EQ(st.cook_action, kDirRight);
     EXPECT_EQ(g.f->PicScreen.Point(6, 152), palette(4));
     g.ticks(4);

@@ -16,7 +16,7 @@ Form1& at_counter(Game& g, int r, std::vector<uint8_t> picks) {
     f.st.cook_pos[1] = 0;
     for (uint8_t i : picks) {
         f.st.panel_slot[0] = i;
-        f.pick_ingredient(kKeyUp);
+        f.pick_ingredient(kVkUp);
     }
     f.st.cook_pos[0] = 2;
     f.st.cook_pos[1] = uint8_t(r);
@@ -283,17 +283,17 @@ TEST(ShopCounter, TrashCanVisitThroughTheTick) {
 TEST(ShopCounter, BusyMoment) {
     Game g(Game::Shipped);
     Form1& f = *g.f;
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     g.ticks(30);
     // The cook carries a tray to row r: up or down the aisle, then right to the counter.
     const auto serve = [&](int r, const std::u32string& code) {
         f.st.tray_code = code;
         f.st.tray_count = uint8_t(std::count_if(code.begin(), code.end(), [](char32_t c) { return c != U'Z'; }));
         while (f.st.cook_pos[1] != r) {
-            g.key(f.st.cook_pos[1] < r ? kKeyDown : kKeyUp);
+            g.key(f.st.cook_pos[1] < r ? kVkDown : kVkUp);
             g.ticks(10);
         }
-        g.key(kKeyRight);
+        g.key(kVkRight);
         g.ticks(4);
     };
     serve(0, f.st.menu[f.ordered_item(0)].recipe);

@@ -133,9 +133,9 @@ TEST(ShopOpening, SecondDayStartsAfreshWithPanelsShuffledOnward) {
     // All draws 0: each place swaps with place 0, which rotates the arrangement by one.
     std::vector<double> zeros(16, 0.0);
     script_rnd(f, zeros);
-    g.key(kKeySpace);  // back to the title
+    g.key(kVkSpace);  // back to the title
     EXPECT_EQ(f.st.phase, kPhaseTitle);
-    g.key(kKeySpace);  // and the next day opens
+    g.key(kVkSpace);  // and the next day opens
     EXPECT_EQ(f.st.panel_slot[0], first[15]);
     for (int k = 1; k < 16; ++k) EXPECT_EQ(f.st.panel_slot[size_t(k)], first[size_t(k - 1)]) << k;
     EXPECT_EQ(f.st.sales, 0);

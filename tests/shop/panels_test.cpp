@@ -62,7 +62,7 @@ TEST(ShopTray, PanelsShowTheirNamesWithLampsOff) {
 // Puts ingredient `ing` in the top box of the panel of row 0 and picks it with Up.
 void pick(Form1& f, uint8_t ing) {
     f.st.panel_slot[0] = ing;
-    f.pick_ingredient(kKeyUp);
+    f.pick_ingredient(kVkUp);
 }
 
 TEST(ShopTray, CodeIsSortedWhateverThePickingOrder) {
@@ -123,20 +123,20 @@ TEST(ShopTray, PickingThroughTheKeys) {
     f.st.cook_pos[1] = 2;
     for (int i = 0; i < 16; ++i) f.st.panel_slot[size_t(i)] = uint8_t(i);  // row 2: 8 top, 9 right, 10 bottom, 11 left
     f.st.panel_slot[9] = 6;
-    g.key(kKeyRight);
+    g.key(kVkRight);
     g.key(int16_t('A'));
-    g.key(kKeyDown);
-    g.key(kKeyLeft);
-    g.key(kKeyUp);
+    g.key(kVkDown);
+    g.key(kVkLeft);
+    g.key(kVkUp);
     EXPECT_EQ(f.st.tray_code, U"68AB");
     EXPECT_TRUE(shows_text(f.PicScreen, kLightGrey, 204, 43, 238, 53, U"卵"));
     const auto before = f.PicScreen.px;
-    g.key(kKeyUp);
+    g.key(kVkUp);
     EXPECT_EQ(f.st.tray_count, 4);
     EXPECT_EQ(f.st.tray_code, U"68AB");
     EXPECT_EQ(f.st.cook_action, 0);
     EXPECT_TRUE(f.PicScreen.px == before);
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_EQ(f.st.cook_action, kDirRight);
     EXPECT_EQ(g.rec.beeps, 0);
 }

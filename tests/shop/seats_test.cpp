@@ -284,44 +284,45 @@ TEST(ShopSeats, EmptyHandedAtAnEmptySeat) {
     EXPECT_EQ(f.st.phase, kPhaseOpen);  // the test saw 4 before the fall
 }
 
-// Reaction 5 cutting a thanks short: no bonus, no new customer; he waits again at the
-// price he paid, one level shorter.
-TEST(ShopSeats, EmptyHandedDuringAThanks) {
-    Game g;
-    Form1& f = one_customer(g, 2, 300);
-    f.st.queue_len = 1;
-    f.st.rep_level = 3;
-    f.Customer_speech(0, kThanks);
-    for (int t = 0; t < 17; ++t) f.seat_step();
-    f.Customer_speech(0, kEmptyHanded);
-    run_pass(f, 0);
-    const Seat& s = f.st.seat[0];
-    EXPECT_EQ(s.state, 0);
-    EXPECT_EQ(s.price, 300);
-    EXPECT_EQ(s.patience, 2);
-    EXPECT_EQ(s.text[1], U"2");
-    EXPECT_EQ(f.st.rep_level, 2);
-    EXPECT_EQ(f.st.queue_len, 1);
-}
-
-// Reaction 5 during a walk-out: he stays, waits at his price below 1, and walks out
-// again at the end of his next pass.
-TEST(ShopSeats, EmptyHandedDuringAWalkOut) {
-    Game g;
-    Form1& f = one_customer(g, 2, -10);
-    f.st.queue_len = 1;
-    f.st.rep_level = 5;
-    f.Customer_speech(0, kWalkOut);
-    for (int t = 0; t < 30; ++t) f.seat_step();
-    f.Customer_speech(0, kEmptyHanded);
-    run_pass(f, 0);
-    EXPECT_EQ(f.st.seat[0].state, 0);
-    EXPECT_EQ(f.st.seat[0].price, -10);
-    EXPECT_EQ(f.st.rep_level, 4);
-    EXPECT_EQ(f.st.queue_len, 1);
-    run_pass(f, 0);
-    EXPECT_EQ(f.st.seat[0].price, -20);
-    EXPECT_EQ(f.st.seat[0].state, kWalkOut);
+// Reaction 5 cutting another reaction short: no bonus, no new customer, no seat emptied;
+// he waits again for his order at the price he had, and the reputation falls by one. A
+// thanks leaves him one patience level shorter; after a walk-out cut short, his price
+// below 1 makes him walk out again at the end of his next pass.
+TEST(ShopSeats, EmptyHandedCutsAReactionShort) {
+    const struct {
+        const char* what;
+        uint8_t reaction;
+        int ticks;  // of the reaction before the cook comes empty-handed
+        int16_t price;
+        int16_t rep;
+        uint8_t patience;  // after reaction 5
+        int16_t next_price;
+        uint8_t next_state;  // after the next pass
+    } cases[] = {
+        {"a thanks", kThanks, 17, 300, 3, 2, 290, 0},
+        {"a walk-out", kWalkOut, 30, -10, 5, 2, -20, kWalkOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        Form1& f = one_customer(g, 2, c.price);
+        f.st.queue_len = 1;
+        f.st.rep_level = c.rep;
+        f.Customer_speech(0, c.reaction);
+        for (int t = 0; t < c.ticks; ++t) f.seat_step();
+        f.Customer_speech(0, kEmptyHanded);
+        run_pass(f, 0);
+        const Seat& s = f.st.seat[0];
+        EXPECT_EQ(s.state, 0);
+        EXPECT_EQ(s.price, c.price);
+        EXPECT_EQ(s.patience, c.patience);
+        EXPECT_EQ(s.text[1], U"2");
+        EXPECT_EQ(f.st.rep_level, c.rep - 1);
+        EXPECT_EQ(f.st.queue_len, 1);
+        run_pass(f, 0);
+        EXPECT_EQ(s.price, c.next_price);
+        EXPECT_EQ(s.state, c.next_state);
+    }
 }
 
 // A reaction started mid-pass shows its first window at the seat's next move; the

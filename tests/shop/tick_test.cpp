@@ -208,7 +208,7 @@ TEST(ShopTick, RefusedWalkAtClosingTimeStillEndsTheDay) {
     EXPECT_TRUE(f.TmrTitle.Enabled);  // the results screen is up
     for (const OrderLabel& l : f.LblOrder) EXPECT_FALSE(l.Visible);
     // Space now leads to the title with the system tick stopped.
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_EQ(f.st.phase, kPhaseTitle);
     EXPECT_FALSE(f.TmrSystem.Enabled);
 }
@@ -257,9 +257,9 @@ TEST(ShopTick, AbandonedShopEndsInTheSameTick) {
 TEST(ShopTick, AWholeDayServedThroughKeysAndTicks) {
     Game g(Game::Shipped);
     Form1& f = *g.f;
-    g.key(kKeySpace);  // Space on the title opens the shop
+    g.key(kVkSpace);  // Space on the title opens the shop
     ASSERT_EQ(f.st.phase, kPhaseOpen);
-    const int16_t junk[] = {kKeyLeft, kKeyUp, kKeyUp, kKeyUp};  // at the panel of row 1
+    const int16_t junk[] = {kVkLeft, kVkUp, kVkUp, kVkUp};  // at the panel of row 1
     size_t junk_keys = 0;
     Autoplay cook;
     int n = 0, served = 0, thrown = 0;
@@ -309,9 +309,9 @@ TEST(ShopTick, AWholeDayServedThroughKeysAndTicks) {
     write_client_png(f, out_path("shop_day_results.png"));
 
     // Space goes back to the title; a second day opens afresh.
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_EQ(f.st.phase, kPhaseTitle);
-    g.key(kKeySpace);
+    g.key(kVkSpace);
     EXPECT_EQ(f.st.phase, kPhaseOpen);
     EXPECT_EQ(f.st.sales, 0);
     EXPECT_EQ(f.st.best_sales, net);

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/sdl/native.h"
+#include "platform/native/native.h"
 #include "shell/form1.h"
 
 namespace mg::test {

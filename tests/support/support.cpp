@@ -5,8 +5,8 @@
 #include <deque>
 #include <memory>
 
-#include "platform/sdl/native.h"
-#include "screen/compose.h"
+#include "driver/compose.h"
+#include "platform/native/native.h"
 #include "screen/png.h"
 
 namespace mg::test {
@@ -48,58 +48,30 @@ GameData test_data() {
     return d;
 }
 
-// The system's faces and Shift-JIS converter, looked up once.
+}  // namespace
+
+// ---- the game as a test runs it ------------------------------------------------------------
+
 const Platform& platform() {
     static const Platform sys = native_platform();
     return sys;
 }
 
-// A form as after start-up, before the title screen: the synthetic data set and sheets.
-std::unique_ptr<Form1> synthetic_form() {
-    auto f = std::make_unique<Form1>();
-    f->load_fonts(platform());
-    const GameData d = test_data();
-    f->st.ingredient = d.ingredient;
-    f->st.menu = d.menu;
-    for (int i = 0; i < kIngredients; ++i) f->st.panel_slot[size_t(i)] = uint8_t(i);
-    f->PicGrp[0] = test_sheet(192, 64);
-    f->PicGrp[1] = test_sheet(320, 256);
-    f->build_cook_grid();
-    for (int i = 0; i < 3; ++i) {
-        f->LblOrder[size_t(i)].Visible = false;
-        f->LblOrder[size_t(i)].Left = 371;
-        f->LblOrder[size_t(i)].Top = 82 + 80 * i;
-    }
-    f->st.best_sales = -99;
-    return f;
+GameFiles synthetic_files() {
+    GameFiles files;
+    files.data = test_data();
+    files.sheets = {test_sheet(192, 64), test_sheet(320, 256)};
+    files.sheet_names = {"the test people sheet", "the test ingredient sheet"};
+    return files;
 }
 
-void connect(Form1& f, Recorder& rec, Driver& driver) {
-    f.host.refresh = [&rec] { ++rec.refreshes; };
-    f.host.beep = [&rec] { ++rec.beeps; };
-    f.host.quit = [&rec, &driver] {
-        ++rec.quits;
-        driver.ended = true;
-    };
-    f.host.message_box = [&rec](const std::u32string& text, const std::u32string& caption, bool critical) {
-        rec.boxes.push_back({text, caption, critical});
-    };
-}
-
-}  // namespace
-
-// ---- the game as a test runs it ------------------------------------------------------------
-
-Game::Game(Data data) : f(data == Synthetic ? synthetic_form() : std::make_unique<Form1>()), driver(*f) {
-    connect(*f, rec, driver);
-    if (data == Shipped) f->Form_Load(data_dir(), platform());
-    // Start-up seeds from the time of day; the tests want the same day every time.
-    f->rng.seed(kSeed);
-}
+Game::Game(Data data)
+    : Headless(data == Synthetic ? synthetic_files() : read_game_files(data_dir(), platform().decode_sjis), platform(),
+               kSeed) {}
 
 void Game::open_shop() {
     f->title_prepare();
-    key(kKeySpace);
+    key(kVkSpace);
 }
 
 Sheet test_sheet(int w, int h) {
@@ -122,7 +94,7 @@ void script_rnd(Form1& form, std::vector<double> values) {
             queue->pop_front();
             return v;
         }
-        return std::uniform_real_distribution<double>(0.0, 1.0)(f->rng);
+        return f->rng.uniform();
     };
 }
 
@@ -172,7 +144,12 @@ bool shows_cell(const Screen& s, int dx, int dy, const Sheet& sheet, int sx, int
 
 // ---- the screen a test expects -------------------------------------------------------------
 
-Expected::Expected() : kit_(synthetic_form()) {}
+Expected::Expected() : kit_(std::make_unique<Form1>()) {
+    kit_->start(synthetic_files(), platform(), kSeed);
+    // A black surface to draw the expected screen on, as every screen begins.
+    kit_->PicScreen.Cls();
+    kit_->PicScreen.take_damage();
+}
 
 Expected::Expected(const Screen& background) : Expected() {
     kit_->PicScreen.px = background.px;

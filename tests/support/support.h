@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/headless.h"
 #include "driver/script.h"
 #include "screen/cells.h"
 #include "shell/datafile.h"
@@ -23,56 +24,34 @@ namespace mg::test {
 
 // ---- the game as a test runs it ------------------------------------------------------------
 
-// What the game asked of the platform.
-struct Recorder {
-    struct Box {
-        std::u32string text;
-        std::u32string caption;
-        bool critical = false;
-    };
-    int beeps = 0;
-    int refreshes = 0;
-    int quits = 0;
-    std::vector<Box> boxes;
-};
-
-// The game with the driver it runs through, on a virtual clock.
+// The game with the driver it runs through, on a virtual clock (driver/headless.h), started
+// with a fixed seed: `rec` is what the game asked of the platform.
 //
-// With Synthetic data the form is as after start-up but before the title screen is drawn
-// (the surface is black): fonts loaded, the synthetic data set, test sheets of 192 x 64
-// (people) and 320 x 256 (ingredients), the cook's grid built, the order labels placed,
-// best_sales -99 and the timers as designed. In the synthetic data set ingredient i is
+// With Synthetic data it has started from the synthetic data set and test sheets of
+// 192 x 64 (people) and 320 x 256 (ingredients). In the synthetic data set ingredient i is
 // "具材" followed by two digits (icon i); menu item k is "料理" followed by two digits,
 // with the recipe "kZZZ" (k as a hex digit) for k < 16 and "(k-16)(k-15)ZZ" for k >= 16
 // ("01ZZ", "12ZZ", ... "ABZZ"), and the parts list holding the one part k as two hex digits.
 //
-// With Shipped data it has gone through the real start-up with the repository's data file
-// and sheets, and shows the title screen.
+// With Shipped data it has started from the repository's data file and sheets.
 //
-// Either way Rnd draws from a generator with a fixed seed, the host's hooks count into
-// `rec`, and the farewell's quit ends the driver, as it ends the program.
-struct Game {
+// Either way the title screen is up, as after every start-up.
+struct Game : Headless {
     enum Data { Synthetic, Shipped };
 
-    Recorder rec;
-    std::unique_ptr<Form1> f;
-    Driver driver;
-    uint64_t now = 0;  // the driver's clock, in virtual milliseconds
+    HostLog& rec = log;
 
     explicit Game(Data data = Synthetic);
-    Game(const Game&) = delete;
-    Game& operator=(const Game&) = delete;
 
-    // Lets the driver's clock run for `ms`: every timer event due meanwhile fires at its own
-    // moment.
-    void run(uint64_t ms) { now = driver.run_until(now, now + ms); }
-    // n ticks of the shop's system timer: n x 100 ms on the driver's clock.
-    void ticks(int n) { run(uint64_t(n) * kTickMs); }
-    // A key press, delivered by the driver.
-    void key(int16_t code) { driver.key(code); }
     // The title screen, then Space: the shop opens as a player opens it.
     void open_shop();
 };
+
+// The synthetic data set and sheets (see Game), as start-up reads them.
+GameFiles synthetic_files();
+
+// The system's faces and Shift-JIS converter, looked up once.
+const Platform& platform();
 
 // A test with the game at hand: `f` its form, `s` the form's surface.
 class GameTest : public ::testing::Test {

@@ -131,9 +131,10 @@ const spoiled = [
 for (const [what, file, content] of spoiled) {
   test(`${what}: the game's box names the file`, async () => {
     const { site, page, box } = await failing({ [file]: content });
-    assert.equal(box.caption, 'moguriko');
+    assert.equal(box.caption, 'エラー / Error');
     assert.equal(box.critical, true);
-    assert.match(box.text, /^The game cannot start\.\n\n/);
+    // In Japanese, with the English beneath.
+    assert.match(box.text, /^ゲームを始められません。.*\nThe game cannot start: /);
     assert.ok(box.text.includes(file), `the message does not name ${file}: ${box.text}`);
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.body.dataset.state === 'failed');

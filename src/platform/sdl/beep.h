@@ -1,4 +1,4 @@
-// The beep: a short tone through SDL audio (beep.cpp); without an audio device it stays
+// The beep: a short tone through SDL audio (beep_linux.cpp); without an audio device it stays
 // silent. On Windows the system's own beep (beep_windows.cpp).
 #pragma once
 
@@ -8,6 +8,11 @@
 #include <vector>
 
 namespace mg {
+
+// The tone on Linux: mono, signed 16-bit samples at kBeepRate, the same every time, so
+// that a test can find each beep in what SDL's "disk" audio driver writes.
+constexpr int kBeepRate = 22050;
+std::vector<int16_t> beep_tone();
 
 struct Beeper {
     SDL_AudioDeviceID device = 0;

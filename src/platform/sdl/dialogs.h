@@ -15,7 +15,7 @@ void ensure_utf8_locale();
 // A modal box with one OK button over `parent` (may be null), marked as an error when
 // `critical`. Returns when it is closed. SDL's own box on X11 draws no icon for either
 // kind; under SDL's Wayland back-end SDL shows the box through zenity, with the error
-// icon when it is marked so (dialogs.cpp). On Windows it is the system's MessageBox, with
+// icon when it is marked so (dialogs_linux.cpp). On Windows it is the system's MessageBox, with
 // the error icon when critical (dialogs_windows.cpp).
 void message_box(SDL_Window* parent, const std::string& text, const std::string& caption, bool critical);
 

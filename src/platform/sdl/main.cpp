@@ -5,25 +5,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <string>
 
+#include "base/startup_error.h"
 #include "driver/driver.h"
+#include "platform/native/native.h"
 #include "platform/sdl/beep.h"
 #include "platform/sdl/dialogs.h"
 #include "platform/sdl/gamepad.h"
-#include "platform/sdl/native.h"
 #include "platform/sdl/video.h"
 #include "platform/sdl/vkey.h"
-#include "shell/datafile.h"
 #include "shell/form1.h"
-#include "shell/startup_error.h"
+#include "shell/startup_failure.h"
 
 namespace mg {
 namespace {
-
-constexpr char kFailureCaption[] = "moguriko";
 
 struct Frontend {
     Video video;
@@ -47,10 +44,12 @@ void shut_down(Frontend& p) {
     std::exit(status);
 }
 
-// A start-up failure that ends the program before the window is shown.
-[[noreturn]] void fail_start(Frontend& p, const std::string& message) {
-    std::fprintf(stderr, "moguriko: %s\n", message.c_str());
-    message_box(nullptr, "The game cannot start.\n\n" + message, kFailureCaption, true);
+// A start-up failure, which ends the program before the window is shown: its line on the
+// standard error and its box (where no box can be shown, its text goes there too).
+[[noreturn]] void fail_start(Frontend& p, const StartupError& e) {
+    const FailureNotice notice = failure_notice(e);
+    std::fprintf(stderr, "%s\n", notice.log_line.c_str());
+    message_box(nullptr, utf8(notice.text), utf8(notice.caption), notice.critical);
     end_program(p, 1);
 }
 
@@ -117,34 +116,28 @@ void on_event(Frontend& p, Driver& driver, const SDL_Event& ev) {
 int main(int, char**) {
     using namespace mg;
     ensure_utf8_locale();
-    if (!open_display()) return 1;
+    Frontend p;
+    std::string error;
+    if (!open_display(error)) fail_start(p, StartupError(StartupError::NoWindow, "", error));
 
     // Game controllers are a comfort: without them the keyboard plays as well.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "moguriko: no game controllers (%s)\n", SDL_GetError());
 
-    Frontend p;
     auto form = std::make_unique<Form1>();
     Driver driver(*form);
     connect_host(p, *form);
 
-    std::string error;
-    if (!create_window(p.video, error)) fail_start(p, error);
+    if (!create_window(p.video, error)) fail_start(p, StartupError(StartupError::NoWindow, "", error));
     SDL_StopTextInput();  // keys only: no input method between the keyboard and the game
     std::string dir;
-    if (!program_dir(dir)) fail_start(p, std::string("cannot find the game's own directory: ") + SDL_GetError());
+    if (!program_dir(dir))
+        fail_start(p, StartupError(StartupError::NoProgramDir, "", "cannot find the game's own directory"));
 
     try {
         form->Form_Load(dir, native_platform());
     } catch (const StartupError& e) {
-        if (e.kind == StartupError::WrongDataFile) {
-            std::fprintf(stderr, "moguriko: %s\n", e.what());
-            message_box(nullptr, utf8(kWrongDataText), utf8(kWrongDataCaption), true);
-            end_program(p, 1);
-        }
-        fail_start(p, e.what());
-    } catch (const std::exception& e) {
-        fail_start(p, e.what());
+        fail_start(p, e);
     }
 
     show_window(p.video, *form);

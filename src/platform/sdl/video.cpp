@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "screen/compose.h"
+#include "driver/compose.h"
 #include "shell/form1.h"
 
 namespace mg {
@@ -85,20 +85,18 @@ int whole_scale(double desktop, const SDL_Rect& usable) {
 
 }  // namespace
 
-bool open_display() {
+bool open_display(std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool explicit_driver = asked != nullptr && *asked != '\0';
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "moguriko: no display to open the window on (%s)\n", SDL_GetError());
+        error = std::string("no display to open the window on (") + SDL_GetError() + ")";
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!explicit_driver && driver != nullptr &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        std::fprintf(stderr,
-                     "moguriko: no display to open the window on%s; start the game from a desktop "
-                     "session\n",
-                     std::getenv("DISPLAY") == nullptr ? " (DISPLAY is not set)" : "");
+        error = std::string("no display to open the window on") +
+                (std::getenv("DISPLAY") == nullptr ? " (DISPLAY is not set)" : "");
         SDL_Quit();
         return false;
     }

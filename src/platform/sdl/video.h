@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "screen/compose.h"
+#include "driver/compose.h"
 
 namespace mg {
 
@@ -43,9 +43,9 @@ struct Video {
     Canvas canvas;
 };
 
-// Starts SDL's video on a real display. Without one it says so on stderr and returns
-// false: the game never runs on an off-screen driver unless SDL_VIDEODRIVER names it.
-bool open_display();
+// Starts SDL's video on a real display. Without one it returns false and says why in
+// `error`: the game never runs on an off-screen driver unless SDL_VIDEODRIVER names it.
+bool open_display(std::string& error);
 
 // Creates the window, hidden, centred, not resizable, with its client area scaled by the
 // desktop's whole scale factor. On failure returns false with the reason in `error`.

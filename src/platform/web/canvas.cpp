@@ -8,18 +8,14 @@ namespace mg {
 
 namespace {
 
-// Copies a rectangle of the `w` x `h` picture at `rgba` to the same place on the canvas
-// and tells the page. The picture's ImageData is made once and made again only when
-// the memory has grown (which replaces its buffer) or the picture has moved.
-EM_JS(void, put_rect, (const uint32_t* rgba, int w, int h, int x, int y, int rw, int rh), {
+// Puts the `w` x `h` pixels at `rgba` (bytes R, G, B, A, row after row) on the canvas at
+// (x, y) and tells the page. An ImageData of the rectangle alone: putting a part of an
+// ImageData of the whole picture over the program's memory takes Chromium about three
+// times as long.
+EM_JS(void, put_rect, (const uint32_t* rgba, int w, int h, int x, int y), {
     if (!Module.canvasContext) Module.canvasContext = Module.canvas.getContext('2d', {alpha: false});
-    var pixels = Module.pixels;
-    if (!pixels || pixels.data.buffer !== HEAPU8.buffer || Module.pixelsAt !== rgba) {
-        pixels = Module.pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
-        Module.pixelsAt = rgba;
-    }
-    Module.canvasContext.putImageData(pixels, 0, 0, x, y, rw, rh);
-    if (Module.onDrawn) Module.onDrawn(x, y, rw, rh);
+    Module.canvasContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), x, y);
+    if (Module.onDrawn) Module.onDrawn(x, y, w, h);
 });
 
 }  // namespace
@@ -30,15 +26,16 @@ void present(Canvas& c, Form1& form) {
     c.rgba.resize(size_t(kClientW) * kClientH);
     const Color* px = c.frame.pixels();
     for (const Rect& r : changed) {
+        uint32_t* out = c.rgba.data();
         for (int y = r.y0; y < r.y1; ++y) {
-            const size_t row = size_t(y) * kClientW;
+            const Color* row = px + size_t(y) * kClientW;
             for (int x = r.x0; x < r.x1; ++x) {
-                const Color p = px[row + size_t(x)];
+                const Color p = row[x];
                 // Little-endian memory: 0xAABBGGRR is the bytes R, G, B, A.
-                c.rgba[row + size_t(x)] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+                *out++ = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
             }
         }
-        put_rect(c.rgba.data(), kClientW, kClientH, r.x0, r.y0, r.w(), r.h());
+        put_rect(c.rgba.data(), r.w(), r.h(), r.x0, r.y0);
     }
 }
 

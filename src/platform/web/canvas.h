@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/compose.h"
+#include "driver/compose.h"
 
 namespace mg {
 
@@ -13,7 +13,7 @@ struct Form1;
 
 struct Canvas {
     Frame frame;                 // the client area as composed (0x00RRGGBB)
-    std::vector<uint32_t> rgba;  // the same pixels as the canvas takes them: bytes R, G, B, A
+    std::vector<uint32_t> rgba;  // a changed rectangle as the canvas takes it: bytes R, G, B, A
 };
 
 // Puts what changed in the surface and the labels since the last time on the canvas; the

@@ -9,14 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <string>
 
+#include "base/startup_error.h"
 #include "platform/web/platform_web.h"
 #include "platform/web/session.h"
 #include "platform/web/vkey.h"
-#include "shell/datafile.h"
-#include "shell/startup_error.h"
+#include "shell/startup_failure.h"
 
 namespace mg {
 
@@ -29,8 +28,6 @@ EM_JS(void, page_message, (const char* text, const char* caption, int critical),
 EM_JS(void, page_started, (), { Module.onStarted(); });
 EM_JS(void, page_ended, (int failed), { Module.onEnded(failed != 0); });
 EM_JS(void, page_beep, (), { Module.onBeep(); });
-
-constexpr char kFailureCaption[] = "moguriko";
 
 uint64_t now_ms() { return uint64_t(emscripten_get_now()); }
 
@@ -84,8 +81,8 @@ bool accepts_keys(const Session& s) { return s.live && !s.modal && !s.failed && 
 // to the browser (reload, fullscreen, developer tools ...).
 bool owned_by_game(int16_t vk) {
     switch (vk) {
-        case kKeyEsc: case kKeySpace: case kKeyLeft: case kKeyUp: case kKeyRight: case kKeyDown:
-        case 33: case 34: case 35: case 36:  // Page Up, Page Down, End, Home
+        case kVkEscape: case kVkSpace: case kVkLeft: case kVkUp: case kVkRight: case kVkDown:
+        case kVkPrior: case kVkNext: case kVkEnd: case kVkHome:
             return true;
         default:
             return false;
@@ -118,16 +115,12 @@ void connect_host(Session& s) {
     form.host.quit = [&s] { s.driver->ended = true; };
 }
 
-// A failed start: the game's own box for a data file of the wrong kind, else a box that
-// says what failed; the page says the game could not start once it is closed.
-void fail_start(Session& s, StartupError::Kind kind, const std::string& what) {
-    std::fprintf(stderr, "moguriko: %s\n", what.c_str());
+void fail_start(Session& s, const StartupError& e) {
+    const FailureNotice notice = failure_notice(e);
+    std::fprintf(stderr, "%s\n", notice.log_line.c_str());
     s.failed = true;
     s.modal = true;
-    if (kind == StartupError::WrongDataFile)
-        page_message(utf8(kWrongDataText).c_str(), utf8(kWrongDataCaption).c_str(), true);
-    else
-        page_message(("The game cannot start.\n\n" + what).c_str(), kFailureCaption, true);
+    page_message(utf8(notice.text).c_str(), utf8(notice.caption).c_str(), notice.critical);
 }
 
 // The buttons of the Gamepad API's standard layout, by their index in Gamepad.buttons:
@@ -158,9 +151,8 @@ void start(Session& s, bool live) {
     try {
         s.form->Form_Load("", web_platform(""));
     } catch (const StartupError& e) {
-        return fail_start(s, e.kind, e.what());
-    } catch (const std::exception& e) {
-        return fail_start(s, StartupError::Fatal, e.what());
+        fail_start(s, e);
+        return;
     }
     present(s.canvas, *s.form);
     page_started();

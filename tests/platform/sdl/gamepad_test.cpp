@@ -17,10 +17,10 @@ TEST(Gamepad, ButtonsGiveSpaceEscAndTheArrows) {
         SDL_GameControllerButton button;
         int16_t key;
     } cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, kKeySpace},          {SDL_CONTROLLER_BUTTON_START, kKeySpace},
-        {SDL_CONTROLLER_BUTTON_BACK, kKeyEsc},         {SDL_CONTROLLER_BUTTON_DPAD_UP, kKeyUp},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kKeyDown},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kKeyLeft},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kKeyRight}, {SDL_CONTROLLER_BUTTON_B, 0},
+        {SDL_CONTROLLER_BUTTON_A, kVkSpace},          {SDL_CONTROLLER_BUTTON_START, kVkSpace},
+        {SDL_CONTROLLER_BUTTON_BACK, kVkEscape},         {SDL_CONTROLLER_BUTTON_DPAD_UP, kVkUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kVkDown},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kVkLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kVkRight}, {SDL_CONTROLLER_BUTTON_B, 0},
         {SDL_CONTROLLER_BUTTON_X, 0},                  {SDL_CONTROLLER_BUTTON_Y, 0},
         {SDL_CONTROLLER_BUTTON_GUIDE, 0},              {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0},
         {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0},          {SDL_CONTROLLER_BUTTON_MISC1, 0},
@@ -34,10 +34,10 @@ TEST(Gamepad, OnlyTheLeftStickWalks) {
         int16_t value;
         int16_t key;
     } moves[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, 20000, kKeyRight},    {SDL_CONTROLLER_AXIS_LEFTY, 20000, kKeyDown},
+        {SDL_CONTROLLER_AXIS_LEFTX, 20000, kVkRight},    {SDL_CONTROLLER_AXIS_LEFTY, 20000, kVkDown},
         {SDL_CONTROLLER_AXIS_RIGHTX, 32767, 0},           {SDL_CONTROLLER_AXIS_RIGHTY, -32768, 0},
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0},      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, -20000, kKeyLeft},    {SDL_CONTROLLER_AXIS_LEFTY, -20000, kKeyUp},
+        {SDL_CONTROLLER_AXIS_LEFTX, -20000, kVkLeft},    {SDL_CONTROLLER_AXIS_LEFTY, -20000, kVkUp},
     };
     Pads pads;
     pad_added(pads, 7);
@@ -115,21 +115,21 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     // A on the title opens the shop.
     game->f->title_prepare();
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, 1);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeySpace});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkSpace});
     EXPECT_EQ(game->f->st.phase, kPhaseOpen);
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_A, 0);
     EXPECT_TRUE(pump().empty()) << "a release is no key";
 
     // The d-pad and the stick walk; a stick resting near the edge presses once.
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyLeft});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkLeft});
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
     std::vector<int16_t> stick;
     for (int16_t v : {int16_t(20000), int16_t(15000), int16_t(18000), int16_t(12000), int16_t(19000)}) {
         SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTY, v);
         for (int16_t k : pump()) stick.push_back(k);
     }
-    EXPECT_EQ(stick, std::vector<int16_t>{kKeyDown});
+    EXPECT_EQ(stick, std::vector<int16_t>{kVkDown});
 
     // A second controller plugged in during play works beside the first; Back is Esc.
     SDL_Joystick* second = plug_in();
@@ -139,7 +139,7 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_START, 1);
     std::vector<int16_t> both = pump();
     std::sort(both.begin(), both.end());
-    EXPECT_EQ(both, (std::vector<int16_t>{kKeyEsc, kKeySpace}));
+    EXPECT_EQ(both, (std::vector<int16_t>{kVkEscape, kVkSpace}));
     SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_BACK, 0);
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_START, 0);
     pump();
@@ -147,14 +147,14 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     // The first pulled out with its stick pushed: nothing stays held, and a controller
     // plugged in after it starts at rest.
     SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyRight});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkRight});
     pull_out(first);
     EXPECT_TRUE(pump().empty());
     ASSERT_EQ(pads.pads.size(), 1u) << "the controller pulled out is still there";
     SDL_Joystick* third = plug_in();
     EXPECT_TRUE(pump().empty()) << "the new controller gave a key on its own";
     SDL_JoystickSetVirtualAxis(third, SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    EXPECT_EQ(pump(), std::vector<int16_t>{kKeyRight});
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkRight});
     pull_out(second);
     pull_out(third);
     pump();

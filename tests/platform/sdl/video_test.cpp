@@ -4,8 +4,8 @@
 
 #include <SDL.h>
 
+#include "driver/compose.h"
 #include "platform/sdl/video.h"
-#include "screen/compose.h"
 #include "support/support.h"
 
 namespace mg {

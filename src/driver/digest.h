@@ -1,0 +1,23 @@
+// Digests of the files a game starts with, to tell whether a replay was played with the
+// same data file and sprite sheets: XXH3's 128 bits, written as xxh128sum writes them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/day.h"
+
+namespace mg {
+
+Digest digest_of(std::string_view bytes);
+
+// The 32 lower-case hex digits of a digest, and back (nullopt for anything else).
+std::string hex_of(const Digest& d);
+std::optional<Digest> digest_from_hex(std::string_view hex);
+
+// The digests of the data file and the two sheets in `dir`, the directory the game
+// started from. Throws StartupError, naming the file, when one cannot be read.
+FileDigests digests_in(const std::string& dir);
+
+}  // namespace mg

@@ -1,0 +1,91 @@
+// The kept days on the desktop: one replay file a day in the player's days folder, written
+// so that nothing is ever lost or torn, and the folder listed as a table. System code that
+// knows no window: the SDL front-end and the command line use it alike.
+//
+// Writing is whole or nothing: the day goes to a temporary file in the same folder, which
+// is flushed to the disk and then renamed to its name without ever replacing a file, so a
+// crash or a kill at any moment leaves either no day or a whole one, and two games running
+// at once never overwrite each other's days (the second of one second takes "_2"). Nothing
+// here throws: a failure is one line saying why, and the game plays on.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/day.h"
+
+namespace mg {
+
+// The days folder: $XDG_DATA_HOME/moguriko/days, ~/.local/share/moguriko/days when
+// XDG_DATA_HOME is unset or not absolute; %APPDATA%\moguriko\days on Windows. `problem`
+// says why there is none (no home known).
+struct DaysFolder {
+    std::string path;  // UTF-8
+    std::string problem;
+};
+DaysFolder days_folder();
+
+// The local date and time now, with the local time's offset from UTC: when a day was played
+// (DayRecorder::clock).
+Stamp local_now();
+
+// The file name a day is kept under, by when it was played: "2025-06-01_14-03-27.mgday";
+// the n-th file of one second (n > 1) gets "_n" before the extension.
+std::string day_file_name(const Stamp& played, int n = 1);
+
+// What keeping a day came to: the path of the file written, or one line saying why not.
+struct Kept {
+    std::string path;
+    std::string problem;
+    bool ok() const { return problem.empty(); }
+};
+
+// Writes the day into `folder`, creating the folder (and its parents) when missing.
+Kept keep_day(const std::string& folder, const Day& day);
+
+// One file of the folder as the list shows it.
+struct KeptDay {
+    std::string file;        // its name in the folder
+    std::optional<Day> day;  // nullopt when it cannot be read
+    std::string problem;     // why it cannot be read
+    bool best = false;       // the best net profit of the folder (the earliest of equals)
+};
+
+struct DaysList {
+    std::vector<KeptDay> days;  // every *.mgday file, in the order of their names (of time)
+    std::string problem;        // why the folder itself cannot be read ("" when it is missing)
+};
+
+// Reads every replay file of the folder. It only reads: a file that cannot be read is
+// listed as such and left as it is.
+DaysList list_days(const std::string& folder);
+
+// The list as a table, one day a line: when it was played, the takings, the waste, the net
+// profit, the verdict and the file, the best day marked with "*".
+std::string days_table(const DaysList& list);
+
+// ---- the system's part (days_store_linux.cpp, days_store_windows.cpp) ----------------------
+
+namespace store_system {
+
+// The folder from the environment, as days_folder() says.
+DaysFolder folder_from_environment();
+
+// local_now(), from the system's clock and time zone.
+Stamp local_time();
+
+// Writes `bytes` to a new temporary file in the existing `folder` and flushes it to the
+// disk. Returns its path, or the problem (with an empty path).
+Kept write_temporary(const std::string& folder, const std::string& bytes);
+
+// Gives the temporary file the name `path` unless a file has it already.
+enum class Naming { Done, Taken, Failed };
+Naming name_file(const std::string& temporary, const std::string& path, std::string& problem);
+
+// Removes a temporary file that could not be named.
+void remove_temporary(const std::string& temporary);
+
+}  // namespace store_system
+
+}  // namespace mg

@@ -1,0 +1,277 @@
+// Playing a kept day again: recorded in a run, written to its file, read back and played
+// on a freshly started game, the day is the same in every field of the game and every pixel
+// of the window at every tick, and ends as the file says; verify_day tells a day that
+// plays otherwise, and a day played with other files is refused by name.
+#include "driver/player.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "driver/autoplay.h"
+#include "driver/digest.h"
+#include "driver/recorder.h"
+#include "driver/replay.h"
+#include "driver/compose.h"
+#include "support/support.h"
+
+namespace mg::test {
+namespace {
+
+// Everything in the game that a day could leave different, as text: the shop state record
+// but the data tables and the run's best net profit, the generator, the labels, the timers
+// and the surface's drawing settings.
+std::string state_text(const Form1& f) {
+    const ShopState& s = f.st;
+    std::ostringstream o;
+    o << "phase " << +s.phase << " clock " << +s.clock_hour << ":" << +s.clock_tick << " panels";
+    for (uint8_t p : s.panel_slot) o << ' ' << +p;
+    o << " cook " << +s.cook_pos[0] << "," << +s.cook_pos[1] << " counter " << +s.counter_mode << " sales "
+      << s.sales << " action " << +s.cook_action << " tray " << utf8(s.tray_code) << " " << +s.tray_count
+      << " waste " << s.waste_count << " line " << s.queue_len << " moods";
+    for (uint8_t m : s.queue_mood) o << ' ' << +m;
+    o << " rep " << s.rep_level << "\n";
+    for (const Seat& seat : s.seat)
+        o << "seat " << +seat.state << " " << utf8(seat.text[0]) << "|" << utf8(seat.text[1]) << " " << +seat.scroll
+          << " " << seat.price << " " << +seat.patience << " " << +seat.wait_tick << "\n";
+    o << "walk " << s.cook_x << "," << s.cook_y << " to " << s.cook_target[0] << "," << s.cook_target[1] << " step "
+      << s.step_x << "," << s.step_y << " walking " << s.walking << " frame " << +s.anim_frame << " rush "
+      << s.rush_hour << " book " << +s.book_index << "\n";
+    o << "random " << f.rng.state().seed << "+" << f.rng.state().draws << "\n";
+    for (const OrderLabel& l : f.LblOrder) o << "label " << l.Visible << " " << utf8(l.Caption) << "\n";
+    o << "title " << f.LblTitle.Visible << " timers " << f.TmrTitle.Enabled << "/" << f.TmrTitle.Interval << " "
+      << f.TmrSystem.Enabled << "/" << f.TmrSystem.Interval << " pen " << f.PicScreen.ForeColor << " "
+      << f.PicScreen.FontSize << " " << f.PicScreen.FontBold << " " << f.PicScreen.CurrentX << ","
+      << f.PicScreen.CurrentY << "\n";
+    return o.str();
+}
+
+// The whole window's pixels, labels included. The picture's buffer is kept from call to
+// call: a fresh megabyte every tick is slow to come by under Wine.
+Digest window_digest(const Form1& f) {
+    static std::vector<Color> px;
+    compose_client(f, px);
+    return digest_of(std::string_view(reinterpret_cast<const char*>(px.data()), px.size() * sizeof(Color)));
+}
+
+struct Snapshot {
+    std::string state;
+    Digest window;
+};
+
+Snapshot snap(const Form1& f) { return {state_text(f), window_digest(f)}; }
+
+// How a day of the run is played: by the autoplaying cook, or by a pest who walks up to
+// each calm customer empty-handed until he has no patience left, so that the prices fall
+// fast, the customers walk out and the shop is abandoned; with a player's stray keys (any key, the shop's and others) pressed on a share
+// of the ticks.
+struct Style {
+    enum Player { Cook, Pest } player;
+    double stray;
+};
+
+// A run of the shipped game: days played in turn, each recorded.
+struct DaysRun {
+    Game g{Game::Shipped};
+    DayRecorder rec{g.driver, digests_in(data_dir())};
+    Autoplay cook;
+    std::mt19937 noise{99};
+
+    // The keys of one tick: the player's, and perhaps a stray one.
+    void keys(const Style& style) {
+        const ShopState& st = g.f->st;
+        if (style.player == Style::Cook) {
+            if (const auto k = cook.next_key(*g.f)) g.key(*k);
+        } else if (st.cook_action == kDirNone && st.cook_pos[0] == 0) {
+            g.key(kVkSpace);
+        } else if (st.cook_action == kDirNone && st.cook_pos[0] == 1) {
+            for (int r = 0; r < 3; ++r) {
+                if (st.seat[size_t(r)].state != 0 || st.seat[size_t(r)].patience == 0) continue;
+                g.key(st.cook_pos[1] == r ? kVkRight : st.cook_pos[1] < r ? kVkDown : kVkUp);
+                break;
+            }
+        }
+        if (std::uniform_real_distribution<double>(0, 1)(noise) < style.stray) {
+            static constexpr int16_t kStray[] = {kVkLeft, kVkUp, kVkRight, kVkDown, kVkSpace, kVkEscape, 65};
+            g.key(kStray[std::uniform_int_distribution<int>(0, 6)(noise)]);
+        }
+    }
+
+    // A day from the title screen (a while on it first, as a player reads the recipe book)
+    // back to it. `each` is told of the opening and of every tick, after its keys.
+    Day day(const Style& style, const std::function<void()>& each = nullptr) {
+        EXPECT_EQ(g.f->st.phase, kPhaseTitle);
+        g.run(std::uniform_int_distribution<int>(0, 12000)(noise));
+        g.key(kVkSpace);
+        keys(style);
+        if (each) each();
+        while (g.f->st.phase == kPhaseOpen) {
+            g.ticks(1);
+            if (g.f->st.phase == kPhaseOpen) keys(style);
+            if (each) each();
+        }
+        std::optional<Day> d = rec.take();
+        EXPECT_TRUE(d.has_value()) << rec.dropped();
+        g.key(kVkSpace);
+        return d.value_or(Day{});
+    }
+};
+
+TEST(DayPlayer, ADayPlaysAgainOnAFreshGameInEveryFieldAndPixelAtEveryTick) {
+    const struct {
+        const char* what;
+        int days_before;
+        Style style;
+        bool abandoned;
+    } cases[] = {
+        {"the third day of a run, played with stray keys", 2, {Style::Cook, 0.08}, false},
+        {"a day abandoned after one played", 1, {Style::Pest, 0.0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DaysRun run;
+        for (int i = 0; i < c.days_before; ++i) run.day({Style::Cook, 0.05});
+        std::vector<Snapshot> live;
+        const Day recorded = run.day(c.style, [&] { live.push_back(snap(*run.g.f)); });
+        ASSERT_EQ(recorded.outcome.abandoned, c.abandoned) << outcome_text(recorded.outcome);
+        ASSERT_EQ(live.size(), size_t(recorded.outcome.ticks) + 1);
+
+        // Through its file, onto a game started afresh with another seed, a while on its title.
+        const Day day = read_day(write_day(recorded));
+        Game fresh(Game::Shipped);
+        fresh.f->rng.seed(4242);
+        fresh.run(3700);
+        DayPlayer player(fresh.driver, day);
+        ASSERT_TRUE(player.start());
+        uint64_t now = fresh.now;
+        for (size_t t = 0;; ++t) {
+            const Snapshot s = snap(*fresh.f);
+            ASSERT_EQ(s.state, live[t].state) << "tick " << t;
+            ASSERT_EQ(s.window, live[t].window) << "tick " << t;
+            if (player.finished()) {
+                EXPECT_EQ(t + 1, live.size());
+                break;
+            }
+            ASSERT_LT(t + 1, live.size()) << "the day runs on";
+            now = player.run_until(now, now + kTickMs);
+        }
+        EXPECT_EQ(player.outcome(), recorded.outcome);
+    }
+}
+
+TEST(DayPlayer, VerifyTellsADayThatEndsOtherwise) {
+    DaysRun run;
+    run.day({Style::Cook, 0.02});
+    const Day day = run.day({Style::Cook, 0.02});
+    const FileDigests files = digests_in(data_dir());
+
+    Game same(Game::Shipped);
+    const Verification ok = verify_day(*same.f, day, files);
+    EXPECT_TRUE(ok.same) << ok.message;
+    EXPECT_EQ(ok.replayed, day.outcome);
+    EXPECT_NE(ok.message.find(outcome_text(day.outcome)), std::string::npos) << ok.message;
+
+    // A file whose figures were changed (consistently, so that its reader takes it), one
+    // that was cut short of a day, and keys that are not the day's.
+    Day richer = day;
+    richer.outcome.takings += 10;
+    richer.outcome.net += 10;
+    Day shorter = day;
+    shorter.outcome.ticks = 900;
+    shorter.outcome.abandoned = true;
+    std::erase_if(shorter.keys, [](const DayKey& k) { return k.tick >= 900; });
+    Day idle = day;
+    idle.keys.clear();
+    for (const Day* d : {&richer, &shorter, &idle}) {
+        Game g(Game::Shipped);
+        const Verification v = verify_day(*g.f, read_day(write_day(*d)), files);
+        EXPECT_FALSE(v.same) << v.message;
+        EXPECT_NE(v.message.find("otherwise than recorded"), std::string::npos) << v.message;
+        EXPECT_NE(v.message.find(outcome_text(d->outcome)), std::string::npos) << v.message;
+    }
+}
+
+TEST(DayPlayer, RefusesADayPlayedWithOtherFilesNamingTheFile) {
+    Day day;
+    const FileDigests started{{1, 2}, {3, 4}, {5, 6}};
+    day.files = started;
+    EXPECT_EQ(replay_refusal(day, started), std::nullopt);
+    const struct {
+        Digest FileDigests::*file;
+        const char* says;
+    } cases[] = {
+        {&FileDigests::data, "another data file mg-im.dat"},
+        {&FileDigests::people, "another sprite sheet mg-human.bmp"},
+        {&FileDigests::ingredients, "another sprite sheet mg-syokuzai.bmp"},
+    };
+    for (const auto& c : cases) {
+        Day other = day;
+        (other.files.*c.file).low ^= 1;
+        const std::optional<std::string> why = replay_refusal(other, started);
+        ASSERT_TRUE(why.has_value()) << c.says;
+        EXPECT_NE(why->find(c.says), std::string::npos) << *why;
+
+        Game g(Game::Shipped);
+        const Verification v = verify_day(*g.f, other, started);
+        EXPECT_FALSE(v.same);
+        EXPECT_EQ(v.message, *why);
+        EXPECT_EQ(g.f->st.phase, kPhaseTitle) << "a refused day is not opened";
+    }
+}
+
+TEST(DayPlayer, AWatchedDayIsNotRecordedAgainAndTheNextOneIs) {
+    DaysRun run;
+    const Day day = run.day({Style::Cook, 0.0});
+
+    Game g(Game::Shipped);
+    DayRecorder rec(g.driver, digests_in(data_dir()));
+    {
+        DayPlayer player(g.driver, day);
+        ASSERT_TRUE(player.start());
+        EXPECT_FALSE(player.start()) << "a second opening";
+        EXPECT_FALSE(rec.recording());
+        g.now = player.run_until(g.now, g.now + 2000 * kTickMs);
+        ASSERT_TRUE(player.finished());
+        EXPECT_EQ(rec.take(), std::nullopt);
+        g.key(kVkSpace);  // back to the title
+    }
+    // Once the player is done, the game's own days are kept again.
+    g.key(kVkSpace);
+    EXPECT_TRUE(rec.recording());
+}
+
+// The days the recorder kept for the fuzzer's corpus, played by an earlier build: they still
+// play to the outcome they record, and every spoiled copy and every input that fuzzing
+// found is refused by the reader with a ReplayError (any other exception or a crash fails).
+TEST(DayPlayer, KeptDaysOfTheFuzzingCorpusStillPlayAsRecorded) {
+    namespace fs = std::filesystem;
+    const fs::path fuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const FileDigests files = digests_in(data_dir());
+    int played = 0, refused = 0;
+    for (const char* where : {"corpus", "regressions"}) {
+        if (!fs::is_directory(fuzz / where / "replay")) continue;
+        for (const auto& e : fs::directory_iterator(fuzz / where / "replay")) {
+            std::optional<Day> day;
+            try {
+                day = read_day(slurp(e.path()));
+            } catch (const ReplayError&) {
+                ++refused;
+                continue;
+            }
+            Game g(Game::Shipped);
+            const Verification v = verify_day(*g.f, *day, files);
+            EXPECT_TRUE(v.same) << e.path() << ": " << v.message;
+            ++played;
+        }
+    }
+    EXPECT_GE(played, 3);
+    EXPECT_GE(refused, 6);
+}
+
+}  // namespace
+}  // namespace mg::test

@@ -1,0 +1,121 @@
+// The days folder on Linux: where the environment puts it, and a folder the player may not
+// write to.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+
+#include "driver/recorder.h"
+#include "platform/native/days_store.h"
+#include "support/support.h"
+
+namespace mg::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the scope (nullopt: unset), then puts it back.
+class EnvVar {
+public:
+    EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(DaysStoreLinux, TheFolderFollowsXdgDataHomeThenHome) {
+    const struct {
+        std::optional<std::string> xdg, home;
+        const char* path;
+    } cases[] = {
+        {"/data/p", "/home/p", "/data/p/moguriko/days"},
+        {std::nullopt, "/home/p", "/home/p/.local/share/moguriko/days"},
+        {"relative/data", "/home/p", "/home/p/.local/share/moguriko/days"},  // not absolute: ignored
+        {"", "/home/p", "/home/p/.local/share/moguriko/days"},
+        {std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        EnvVar xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+        const DaysFolder f = days_folder();
+        EXPECT_EQ(f.path, c.path);
+        EXPECT_EQ(f.problem.empty(), f.path[0] != '\0') << f.problem;
+    }
+}
+
+TEST(DaysStoreLinux, LocalTimeHasTheZonesOffset) {
+    const struct {
+        const char* tz;
+        int16_t offset;
+    } cases[] = {{"JST-9", 9 * 60}, {"UTC0", 0}, {"<-0330>3:30", -(3 * 60 + 30)}};
+    for (const auto& c : cases) {
+        EnvVar tz("TZ", c.tz);
+        ::tzset();
+        const Stamp local = local_now(), utc = utc_now();
+        EXPECT_EQ(local.utc_offset, c.offset) << c.tz;
+        // The same moment: local time less the offset is UTC (to the minute, so that a
+        // second turning between the two calls does not matter).
+        const int minutes = (local.hour * 60 + local.minute - local.utc_offset + 24 * 60) % (24 * 60);
+        EXPECT_LE(std::abs(minutes - (utc.hour * 60 + utc.minute)) % (24 * 60 - 1), 1) << c.tz;
+    }
+    ::tzset();
+}
+
+TEST(DaysStoreLinux, AReadOnlyFolderIsToldAndLeftAsItWas) {
+    // In /tmp, so that every user can reach it.
+    std::string tmp = "/tmp/mg-days-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmp.data()), nullptr);
+    ::chmod(tmp.c_str(), 0755);
+    const fs::path dir = fs::path(tmp) / "days";
+    fs::create_directories(dir);
+    ::chmod(dir.c_str(), 0555);
+    Day day;
+    day.outcome = {kDayTicks, false, 0, 0, 0};
+
+    // Root writes anywhere: the write is tried as an ordinary user then.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        const std::string problem = keep_day(dir.string(), day).problem;
+        const bool sent = ::write(fds[1], problem.data(), problem.size()) == ssize_t(problem.size());
+        ::_exit(sent ? 0 : 3);
+    }
+    ::close(fds[1]);
+    std::string problem;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) problem.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_NE(problem.find("The day was not kept in " + dir.string() + ": no file can be made in the folder ("),
+              std::string::npos)
+        << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(dir));
+    ::chmod(dir.c_str(), 0755);
+    fs::remove_all(tmp);
+}
+
+}  // namespace
+}  // namespace mg::test
