@@ -63,6 +63,22 @@ export function engine(name) {
   }
 }
 
+// A page of playwright or of puppeteer, whose calls are alike, behind the interface; `keys`
+// names the keys the driver knows by another name, and closing the page closes `context`.
+function drivenPage(page, context, touch, keys = {}) {
+  const self = {
+    evaluate: (f, arg) => page.evaluate(f, arg),
+    until: (what, f, arg) => until(self, what, f, arg),
+    press: (key) => page.keyboard.press(keys[key] || key),
+    tap: (selector) => (touch ? page.tap(selector) : page.click(selector)),
+    touch: async () => page.touchscreen.tap(...await page.evaluate(middle)),
+    screenshot: (file) => page.screenshot({ path: file }),
+    reload: () => page.reload(),
+    close: () => context.close(),
+  };
+  return self;
+}
+
 // ---- Chromium -----------------------------------------------------------------------------------
 
 async function chromiumEngine() {
@@ -74,17 +90,7 @@ async function chromiumEngine() {
                                                  isMobile: touch, hasTouch: touch });
       const page = await context.newPage();
       await page.goto(url);
-      const self = {
-        evaluate: (f, arg) => page.evaluate(f, arg),
-        until: (what, f, arg) => until(self, what, f, arg),
-        press: (key) => page.keyboard.press(key),
-        tap: (selector) => (touch ? page.tap(selector) : page.click(selector)),
-        touch: async () => page.touchscreen.tap(...await page.evaluate(middle)),
-        screenshot: (file) => page.screenshot({ path: file }),
-        reload: () => page.reload(),
-        close: () => context.close(),
-      };
-      return self;
+      return drivenPage(page, context, touch);
     },
     close: () => browser.close(),
   };
@@ -111,17 +117,7 @@ async function firefoxEngine() {
       const page = await context.newPage();
       await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: touch, hasTouch: touch });
       await page.goto(url);
-      const self = {
-        evaluate: (f, arg) => page.evaluate(f, arg),
-        until: (what, f, arg) => until(self, what, f, arg),
-        press: (key) => page.keyboard.press(keys[key] || key),
-        tap: (selector) => (touch ? page.tap(selector) : page.click(selector)),
-        touch: async () => page.touchscreen.tap(...await page.evaluate(middle)),
-        screenshot: (file) => page.screenshot({ path: file }),
-        reload: () => page.reload(),
-        close: () => context.close(),
-      };
-      return self;
+      return drivenPage(page, context, touch, keys);
     },
     async close() {
       await browser.close();

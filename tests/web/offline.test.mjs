@@ -2,7 +2,8 @@
 // new version of the site is fetched in the background, only what changed, and taken at
 // the next start, never during a day; a site caught half changed is not taken; and a data
 // file the player replaced on the server is taken at a reload even when the site's files
-// are hours old, which browsers otherwise answer from their cache unasked.
+// are hours old, which browsers otherwise answer from their cache unasked, and is the one
+// kept for play offline.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -46,7 +47,8 @@ function newVersion(dir, title, { listed = true } = {}) {
   const old = fs.readFileSync(index, 'utf8');
   fs.writeFileSync(index, old.replace(/<title>[^<]*<\/title>/, `<title>${title}</title>`));
   const r = spawnSync(process.env.MG_CMAKE || 'cmake',
-                      [`-DSITE=${dir}`, `-DTEMPLATE=${path.join(WEB, 'worker.js')}`, '-P', path.join(WEB, 'site_worker.cmake')],
+                      [`-DSITE=${dir}`, `-DTEMPLATE=${path.join(WEB, 'worker.js')}`, `-DPLAYERS=${process.env.MG_WEB_PLAYERS}`,
+                       '-P', path.join(WEB, 'site_worker.cmake')],
                       { encoding: 'utf8' });
   assert.equal(r.status, 0, r.stderr);
   if (!listed) fs.writeFileSync(index, old);
@@ -194,6 +196,17 @@ for (const [how, serviceWorkers] of Object.entries(workers)) {
     assert.ok(read.equals(replaced), `the game read the data file as it was (${read.length} bytes, not ${replaced.length})`);
     // The rest was fresh enough for the browser to take it from its cache unasked.
     assert.ok(!site.requests.slice(asked).includes('page.js'), 'page.js was asked for: the test shows nothing');
+
+    // The copy kept for play offline is the file the game last started with.
+    if (serviceWorkers === 'allow') {
+      await page.waitForFunction(async (n) => (await (await caches.match('mg-im.dat'))?.arrayBuffer())?.byteLength === n,
+                                 replaced.length);
+      await context.setOffline(true);
+      await page.reload();
+      await page.waitForFunction(() => document.body.dataset.state === 'running');
+      const offline = Buffer.from(await page.evaluate(() => readFile('/mg-im.dat')));
+      assert.ok(offline.equals(replaced), `offline, the game read the data file as it was (${offline.length} bytes)`);
+    }
     await context.close();
     await site.close();
   });

@@ -7,11 +7,8 @@
 // next start, before a day can begin (offline.js), never while a game is running.
 //
 // The player's files (the data file, the two sprite sheets and the two fonts, which a
-// player may replace on the server) are not answered from here: the page asks the server
-// for them at every start, and only when it cannot be reached takes the copies kept here
-// (files.js). The worker keeps a copy of each as the page last took it: when it installs,
-// and whenever the page has started the game.
-//
+// player may replace on the server) are not in the list: the page asks the server for them
+// at every start and keeps its own copies for when it cannot be reached (files.js).
 // Requests for anything the site does not list go to the network untouched, and the worker
 // keeps nothing of the page's own (its settings, its days).
 'use strict';
@@ -19,25 +16,23 @@
 const VERSION = '@MG_SITE_VERSION@';
 const FILES = {@MG_SITE_FILES@
 };
-const PLAYERS = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic.ttf', 'fonts/mincho.ttf'];
 
-const SITE_CACHE = 'moguriko-site-';             // + the version: the site's files
+const SITE_CACHE = 'moguriko-site-';  // + the version: the site's files
 const KEPT = SITE_CACHE + VERSION;
-const PLAYERS_CACHE = 'moguriko-players-files';  // the copy of each player's file
-const HASH = 'x-moguriko-sha256';               // the content's hash, on each kept answer
+const HASH = 'x-moguriko-sha256';    // the content's hash, on each kept answer
 
 const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
 const sha256 = async (bytes) => hex(await crypto.subtle.digest('SHA-256', bytes));
 
 // The file of this version a request asks for ('index.html' for the site's own address),
-// or null for anything else, the player's files included.
+// or null for anything else.
 function siteFile(request) {
   if (request.method !== 'GET') return null;
   const url = new URL(request.url);
   const scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
   const name = decodeURIComponent(url.pathname.slice(scope.pathname.length)) || 'index.html';
-  return name in FILES && !PLAYERS.includes(name) ? name : null;
+  return name in FILES ? name : null;
 }
 
 // The file as this version has it: a copy kept by an earlier version when its content is
@@ -59,45 +54,19 @@ async function versioned(name) {
   return new Response(body, { status: 200, statusText: answer.statusText, headers });
 }
 
-const same = (a, b) => a.byteLength === b.byteLength && new Uint8Array(a).every((v, i) => v === new Uint8Array(b)[i]);
-
-// Keeps a copy of each player's file as the page last took it: the one in the browser's
-// cache, which the page's own request has just brought up to date, or else the server's.
-// A copy is written only when it differs from the one kept. A file that cannot be had or
-// kept (no server, the browser's storage full) leaves the copy as it was.
-async function keepPlayersFiles() {
-  const cache = await caches.open(PLAYERS_CACHE);
-  await Promise.all(PLAYERS.filter((name) => name in FILES).map(async (name) => {
-    try {
-      const answer = await fetch(name, { cache: 'force-cache' });
-      if (!answer.ok) return;
-      const body = await answer.arrayBuffer();
-      const kept = await cache.match(name);
-      if (kept && same(await kept.arrayBuffer(), body)) return;
-      await cache.put(name, new Response(body, { status: 200, headers: answer.headers }));
-    } catch (e) {
-      console.warn(`moguriko: ${name} could not be kept for play offline: ${e.message}`);
-    }
-  }));
-}
-
 // A new version: every file of the site into its cache, or nothing (the install fails, and
-// the browser tries again at a later visit); and the player's files as they are.
+// the browser tries again at a later visit).
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
-    const names = Object.keys(FILES).filter((name) => !PLAYERS.includes(name));
-    const answers = await Promise.all(names.map(async (name) => [name, await versioned(name)]));
+    const answers = await Promise.all(Object.keys(FILES).map(async (name) => [name, await versioned(name)]));
     const cache = await caches.open(KEPT);
     await Promise.all(answers.map(([name, answer]) => cache.put(name, answer)));
-    await keepPlayersFiles();
   })());
 });
 
+// The page hands over to a waiting version at its start (offline.js).
 self.addEventListener('message', (event) => {
-  // The page hands over to a waiting version at its start (offline.js).
   if (event.data === 'take over') self.skipWaiting();
-  // The page has started the game with the player's files it took.
-  else if (event.data === 'started') event.waitUntil(keepPlayersFiles());
 });
 
 // The version in charge lets go of those before it.

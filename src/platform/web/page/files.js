@@ -5,13 +5,18 @@
 (function (mg) {
   const NAMES = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic.ttf', 'fonts/mincho.ttf'];
 
+  // The copies of the files the game last started with, in the browser's Cache Storage,
+  // for a start when the server cannot be reached. The site's worker (worker.js) keeps the
+  // rest of the site and leaves these to the page.
+  const COPIES = 'moguriko-players-files';
+
   // Fetches every file: a list of [name, bytes], or of [name, null, answer] for a file
   // that cannot be fetched, with the server's answer ({ status, statusText }; null when
   // there was none). The server is asked every time (a copy in the cache is checked, not
   // taken), in case the player has replaced a file. (A <link rel="preload"> cannot ask so:
   // a browser answers it from its cache, for hours after a file was last changed, and hands
-  // that answer to this request too.) When the server cannot be reached, the copy the
-  // site's worker kept is taken (worker.js), if there is one.
+  // that answer to this request too.) Only when the server cannot be reached is the copy
+  // kept at the last start taken, if there is one.
   function fetchAll() {
     return Promise.all(NAMES.map((name) =>
       fetch(name, { cache: 'no-cache' })
@@ -20,13 +25,31 @@
               () => kept(name))));
   }
 
-  // The worker's copy of a file, or no answer.
+  // The copy kept of a file, or no answer.
   async function kept(name) {
     try {
-      const copy = window.caches && await caches.match(name);
+      const copy = await caches.match(name, { cacheName: COPIES });
       if (copy) return [name, new Uint8Array(await copy.arrayBuffer())];
-    } catch { /* the browser keeps nothing for this page */ }
+    } catch { /* no Cache Storage here (not a secure context), or nothing kept */ }
     return [name, null, null];
+  }
+
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+
+  // Keeps a copy of each file the game has started with, writing only those that differ
+  // from the copy kept. A copy that cannot be kept (no Cache Storage outside a secure
+  // context, the browser's storage full) only means no play without the server.
+  async function keep(files) {
+    try {
+      const cache = await caches.open(COPIES);
+      for (const [name, bytes] of files) {
+        const copy = await cache.match(name);
+        if (copy && same(new Uint8Array(await copy.arrayBuffer()), bytes)) continue;
+        await cache.put(name, new Response(bytes));
+      }
+    } catch (e) {
+      console.warn(`moguriko: the game's files cannot be kept for play offline: ${e.message || e}`);
+    }
   }
 
   // What went wrong with the files, as the player reads it (status.js): one message for
@@ -53,6 +76,7 @@
     fetchAll,
     problems,
     install,
+    keep,
     first() {
       const files = first || fetchAll();
       first = null;

@@ -12,6 +12,13 @@
 
 (function (mg) {
   const workers = navigator.serviceWorker;  // none outside a secure context
+  let between = true;  // no game runs in the page: before its start, or after it ended
+
+  // A version of the site that takes over while no game runs (by this page's hand, below,
+  // or another page's of the site) is taken by loading the page again. One that takes over
+  // during a game (the first visit's worker once it has kept the site, or one another page
+  // handed over to) changes nothing of it: the page has every file it needs.
+  workers?.addEventListener('controllerchange', () => { if (between) location.reload(); });
 
   // The new version of the site that waits to take over, or null.
   async function waiting() {
@@ -28,25 +35,26 @@
   // Resolves when the game may start: at once, unless a new version of the site waits to
   // take over; then the page hands over to it and loads again, and this never resolves.
   async function beforeStart() {
+    between = true;
     const next = await (first || waiting());
     first = null;
-    if (!next) return;
-    await new Promise((resolve) => {
-      workers.addEventListener('controllerchange', () => location.reload());
-      // A version that fails to take over is dropped by the browser: start this one.
-      next.addEventListener('statechange', () => { if (next.state === 'redundant') resolve(); });
-      next.postMessage('take over');
-    });
+    if (next && next.state !== 'redundant') {
+      await new Promise((resolve) => {
+        // A version that fails to take over is dropped by the browser: start this one.
+        next.addEventListener('statechange', () => { if (next.state === 'redundant') resolve(); });
+        // One that took over by itself meanwhile has already made the page load again.
+        if (next.state === 'installed') next.postMessage('take over');
+      });
+    }
+    between = false;
   }
 
-  // The game has drawn its first frame: the worker is registered, or told to keep the
-  // player's files as the page took them this time.
+  // The game has drawn its first frame: the worker is registered (again: the browser then
+  // looks for a new version of the site).
   function started() {
     if (!workers) return;
-    workers.register('worker.js')
-      .then(() => workers.ready)
-      .then((registration) => registration.active?.postMessage('started'))
-      .catch((e) => console.warn(`moguriko: the game cannot be kept for play offline: ${e.message || e}`));
+    workers.register('worker.js').catch((e) =>
+      console.warn(`moguriko: the game cannot be kept for play offline: ${e.message || e}`));
   }
 
   mg.offline = { beforeStart, started };

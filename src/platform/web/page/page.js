@@ -10,6 +10,7 @@
   const box = $('box');
   let game = null;   // the program (moguriko.js)
   let session = 0;   // its session
+  let taken = null;  // the files it started with
 
   mg.press = (vk) => { if (game) game._mg_press(session, vk); };
   mg.pad = (index, held, x, y) => { if (game) game._mg_pad(session, index, held, x, y); };
@@ -37,6 +38,7 @@
       return;
     }
     mg.files.install(game.FS, files);
+    taken = files;
     mark('moguriko-files');
     game._mg_start(session);
   }
@@ -68,7 +70,9 @@
     mg.status.hide();
     setState('running');
     mark('moguriko-first-frame');
-    mg.offline.started();
+    // The files it started with are kept before the worker is in charge: a page the worker
+    // answers has them for play without the server.
+    mg.files.keep(taken).then(mg.offline.started);
   }
 
   // A modal box with one OK button, as the desktop shows it. The game waits for it.
