@@ -113,21 +113,23 @@ for (const [how, nextStart] of Object.entries(starts)) {
     await page.waitForFunction(() => mgTest.state().phase === 1);
     await page.evaluate(() => { window.controllerThen = navigator.serviceWorker.controller; });
 
-    // The site changes; the browser looks for a new version, as it does at every visit.
+    // The site changes; the browser looks for a new version, as it does at every visit, and
+    // the new version takes charge once it has kept the site.
     newVersion(dir, 'モグリコ (2)');
     const asked = site.requests.length;
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-    await settled(page, 'the new version to wait', async () => (await navigator.serviceWorker.getRegistration()).waiting !== null);
+    await settled(page, 'the new version to take charge', () => navigator.serviceWorker.controller !== window.controllerThen);
     const fetched = site.requests.slice(asked);
     assert.ok(fetched.includes('worker.js') && fetched.includes('index.html'), fetched.join(' '));
     for (const same of ['moguriko.wasm', 'moguriko.js', 'page.js', 'page.css'])
       assert.ok(!fetched.includes(same), `${same} was fetched again though it did not change`);
 
-    // The day goes on in the same page, under the same version.
+    // The day goes on in the same page, never loaded again.
     const events = (await page.evaluate(() => mgTest.state())).systemEvents;
     await page.waitForFunction((n) => mgTest.state().systemEvents >= n + 3, events);
-    assert.deepEqual(await page.evaluate(() => [window.controllerThen === navigator.serviceWorker.controller,
-                                                document.title, mgTest.state().phase]), [true, 'モグリコ', 1]);
+    assert.deepEqual(await page.evaluate(() => ['controllerThen' in window, document.title, mgTest.state().phase]),
+                     [true, 'モグリコ', 1]);
+    assert.deepEqual(page.errors, []);
 
     page = await nextStart(page, site.url);
     await settled(page, 'the new version', () => document.body.dataset.state === 'running' && document.title === 'モグリコ (2)');
@@ -138,6 +140,29 @@ for (const [how, nextStart] of Object.entries(starts)) {
     await site.close();
   });
 }
+
+test('a new version that came during a game is taken at a new game in the same page', async () => {
+  const dir = copySite();
+  const site = await served({}, dir);
+  const context = await browser.newContext();
+  const page = await open(context, site.url);
+  await kept(page);
+  await page.evaluate(() => { window.controllerThen = navigator.serviceWorker.controller; });
+  newVersion(dir, 'モグリコ (2)');
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await settled(page, 'the new version to take charge', () => navigator.serviceWorker.controller !== window.controllerThen);
+  assert.equal(await page.title(), 'モグリコ');
+
+  // The game ends (Esc on the title, and the farewell), and the player starts it again.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.getElementById('box').open);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended');
+  await page.click('#again');
+  await settled(page, 'the new version', () => document.body.dataset.state === 'running' && document.title === 'モグリコ (2)');
+  await context.close();
+  await site.close();
+});
 
 test('a site caught half changed is not taken: the version kept plays on', async () => {
   const dir = copySite();

@@ -3,8 +3,12 @@
 // It keeps every file of the site in a cache of this version's own, each checked against the
 // hash the build listed (site_worker.cmake writes the list below into the site's worker.js),
 // and answers the page from it. A site with any file changed has a worker that differs; the
-// browser installs it beside the running one, and it waits: the page hands over to it at its
-// next start, before a day can begin (offline.js), never while a game is running.
+// browser installs it beside the running one, and once it has kept every file it takes
+// charge at once: a page running a game goes on with the files it has, and takes the new
+// version at its next start (offline.js), never during a day. (A page that handed over to a
+// waiting version at its start was at times left waiting by Chromium for more than 45
+// seconds: a fetch of the page's that reaches the old worker while the new one activates
+// holds the activation back.)
 //
 // The player's files (the data file, the two sprite sheets and the two fonts, which a
 // player may replace on the server) are not in the list: the page asks the server for them
@@ -55,21 +59,17 @@ async function versioned(name) {
 }
 
 // A new version: every file of the site into its cache, or nothing (the install fails, and
-// the browser tries again at a later visit).
+// the browser tries again at a later visit); then it takes charge.
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const answers = await Promise.all(Object.keys(FILES).map(async (name) => [name, await versioned(name)]));
     const cache = await caches.open(KEPT);
     await Promise.all(answers.map(([name, answer]) => cache.put(name, answer)));
+    await self.skipWaiting();
   })());
 });
 
-// The page hands over to a waiting version at its start (offline.js).
-self.addEventListener('message', (event) => {
-  if (event.data === 'take over') self.skipWaiting();
-});
-
-// The version in charge lets go of those before it.
+// The version in charge lets go of those before it, and answers every page of the site.
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const cache of await caches.keys())
