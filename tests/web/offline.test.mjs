@@ -57,6 +57,26 @@ function newVersion(dir, title, { listed = true } = {}) {
 // Waits until the worker is in charge of the page: every file of the site is kept.
 const kept = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 
+// A copy of the test site, served, and a first visit to it in a context of its own once
+// the site is kept.
+async function visited() {
+  const dir = copySite();
+  const site = await served({}, dir);
+  const context = await browser.newContext();
+  const page = await open(context, site.url);
+  await kept(page);
+  return { dir, site, context, page };
+}
+
+// The site in `dir` becomes its version 'モグリコ (2)'; the page's browser looks for a new
+// version, as it does at every visit, and waits until it has kept the site and taken charge.
+async function newVersionTaken(page, dir) {
+  await page.evaluate(() => { window.controllerThen = navigator.serviceWorker.controller; });
+  newVersion(dir, 'モグリコ (2)');
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  await settled(page, 'the new version to take charge', () => navigator.serviceWorker.controller !== window.controllerThen);
+}
+
 // Waits until `f` gives something true in the page, whichever document it shows by then
 // (it may load again by itself); gives it.
 async function settled(page, what, f) {
@@ -104,21 +124,14 @@ const starts = {
 
 for (const [how, nextStart] of Object.entries(starts)) {
   test(`a new version is fetched during a day, only what changed, and taken at the next start: ${how}`, async () => {
-    const dir = copySite();
-    const site = await served({}, dir);
-    const context = await browser.newContext();
-    let page = await open(context, site.url);
-    await kept(page);
+    const { dir, site, context, page: first } = await visited();
+    let page = first;
     await page.keyboard.press('Space');
     await page.waitForFunction(() => mgTest.state().phase === 1);
-    await page.evaluate(() => { window.controllerThen = navigator.serviceWorker.controller; });
 
-    // The site changes; the browser looks for a new version, as it does at every visit, and
-    // the new version takes charge once it has kept the site.
-    newVersion(dir, 'モグリコ (2)');
+    // The site changes during the day.
     const asked = site.requests.length;
-    await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-    await settled(page, 'the new version to take charge', () => navigator.serviceWorker.controller !== window.controllerThen);
+    await newVersionTaken(page, dir);
     const fetched = site.requests.slice(asked);
     assert.ok(fetched.includes('worker.js') && fetched.includes('index.html'), fetched.join(' '));
     for (const same of ['moguriko.wasm', 'moguriko.js', 'page.js', 'page.css'])
@@ -142,15 +155,8 @@ for (const [how, nextStart] of Object.entries(starts)) {
 }
 
 test('a new version that came during a game is taken at a new game in the same page', async () => {
-  const dir = copySite();
-  const site = await served({}, dir);
-  const context = await browser.newContext();
-  const page = await open(context, site.url);
-  await kept(page);
-  await page.evaluate(() => { window.controllerThen = navigator.serviceWorker.controller; });
-  newVersion(dir, 'モグリコ (2)');
-  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
-  await settled(page, 'the new version to take charge', () => navigator.serviceWorker.controller !== window.controllerThen);
+  const { dir, site, context, page } = await visited();
+  await newVersionTaken(page, dir);
   assert.equal(await page.title(), 'モグリコ');
 
   // The game ends (Esc on the title, and the farewell), and the player starts it again.
@@ -165,11 +171,7 @@ test('a new version that came during a game is taken at a new game in the same p
 });
 
 test('a site caught half changed is not taken: the version kept plays on', async () => {
-  const dir = copySite();
-  const site = await served({}, dir);
-  const context = await browser.newContext();
-  const page = await open(context, site.url);
-  await kept(page);
+  const { dir, site, context, page } = await visited();
   const before = await versions(page);
 
   newVersion(dir, 'モグリコ (2)', { listed: false });
