@@ -71,8 +71,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries the executable links (SDL2, FreeType, fontconfig, Xlib, the C++ runtime)
-# come from dpkg-shlibdeps (package dpkg-dev); the fonts are only opened at run time (the
-# Japanese faces for the game, the X core fonts for its message boxes) and are named here.
+# come from dpkg-shlibdeps (package dpkg-dev); what is only opened at run time is named
+# here: the Japanese faces for the game, the X core fonts for its message boxes, and
+# libdecor's plugin, which draws the window's title bar and close box on a Wayland
+# desktop whose compositor leaves them to the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, xfonts-base")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, xfonts-base, libdecor-0-plugin-1-cairo")
 include(CPack)

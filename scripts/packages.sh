@@ -4,9 +4,10 @@
 #   build         compiling the game for Linux with its tests, tools and benchmarks (build/,
 #                 build-asan/)
 #   play          playing it on a desktop: the faces it draws with, the X core fonts of its
-#                 message boxes, the locales
+#                 message boxes, the locales, libdecor's plugin (the title bar on Wayland)
 #   test          the Linux tests beyond those: a virtual X server with Xlib and XTest,
-#                 openbox for full screen, the installed tree's checkers, two more faces
+#                 openbox for full screen, weston for Wayland, the installed tree's
+#                 checkers, two more faces
 #   fuzz          clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer
 #   perf          scripts/perf.sh: Xvfb, xdotool, callgrind, Python
 #   wasm          the browser build's toolchain: emscripten (and FreeType's source version)
@@ -27,8 +28,8 @@ mg_packages() {
     case $purpose in
       build) echo build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
                   libstb-dev libxxhash-dev libgtest-dev libbenchmark-dev ;;
-      play) echo fonts-ipafont-gothic fonts-ipafont-mincho xfonts-base locales ;;
-      test) echo xvfb libx11-dev libxtst-dev openbox desktop-file-utils appstream man-db \
+      play) echo fonts-ipafont-gothic fonts-ipafont-mincho xfonts-base locales libdecor-0-plugin-1-cairo ;;
+      test) echo xvfb libx11-dev libxtst-dev openbox weston desktop-file-utils appstream man-db \
                  fonts-vlgothic fonts-dejavu-core ;;
       fuzz) echo clang libclang-rt-14-dev llvm ;;
       perf) echo xvfb xdotool valgrind python3 ;;

@@ -25,6 +25,11 @@ the 10 ms clock ticks of utime and stime.
 Start-up is also measured alone, --startups more times for each program, since it is
 short and the figure most disturbed by other work on the machine.
 
+With --compare DIR the game of another build (DIR/moguriko, or DIR/moguriko.exe with
+--wine; its data files beside it) is measured in the same rounds as a fourth program, for
+figures before and after a change side by side. The idle CPU figures are also printed
+with their spread over the runs (lowest to highest).
+
 With --wine DIR the same is measured for the Windows build in DIR (moguriko.exe and
 floor.exe, built the same way) under Wine, in a prefix of its own (DIR/wine/perf) whose
 server is kept running throughout, as Windows' own services are. Wine's performance
@@ -33,7 +38,7 @@ so start-up is timed on that clock. Wine's own processes of the prefix (its serv
 desktop, the services) are measured beside the program: their CPU time over the same
 windows and their resident memory at the end.
 
-Usage: perf.py [--runs N] [--duration S] [--settle S] [--startups N] [--build DIR | --wine DIR]
+Usage: perf.py [--runs N] [--duration S] [--settle S] [--startups N] [--build DIR | --wine DIR] [--compare DIR]
 """
 import argparse
 import os
@@ -146,8 +151,15 @@ def start_xvfb():
                                  "-nolisten", "tcp"], pass_fds=[w], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         os.close(w)
-        ready, _, _ = select.select([r], [], [], 10)
-        started = bool(ready) and os.read(r, 64).decode().strip() == display
+        # Xvfb writes the number and the line end apart, and dies if the pipe is closed
+        # between the two: read the whole line before closing it.
+        said = b""
+        while not said.endswith(b"\n") and select.select([r], [], [], 10)[0]:
+            part = os.read(r, 64)
+            if not part:
+                break
+            said += part
+        started = said.decode().strip() == display
         os.close(r)
         deadline = time.monotonic() + 10
         while started and not takes_connection(display):
@@ -251,6 +263,7 @@ def main():
     ap.add_argument("--startups", type=int, default=15)
     ap.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build"))
     ap.add_argument("--wine", metavar="DIR", help="the Windows build's directory, to measure it under Wine")
+    ap.add_argument("--compare", metavar="DIR", help="another build's game, measured in the same rounds")
     args = ap.parse_args()
     if args.wine:
         build = os.path.abspath(args.wine)
@@ -263,6 +276,8 @@ def main():
         "floor": run + [os.path.join(build, "floor" + exe)],
         "floor10": run + [os.path.join(build, "floor" + exe), "--tick", "100"],
     }
+    if args.compare:
+        programs["compare"] = run + [os.path.join(os.path.abspath(args.compare), "moguriko" + exe)]
     for argv in programs.values():
         if not os.access(argv[len(run)], os.R_OK if run else os.X_OK):
             sys.exit(f"perf: {argv[len(run)]} is missing; build first")
@@ -330,6 +345,7 @@ def main():
     for name in programs:
         med[name]["startup"] = statistics.median(startups[name])
     g, f, t = med["game"], med["floor"], med["floor10"]
+    c = med.get("compare")
 
     def ratio(a, b):
         return f"{a / b:.2f}x" if b > 0 else "-"
@@ -365,13 +381,23 @@ def main():
              ratio(g["wine_rss"], t["wine_rss"]), ""),
         ]
     print(f"medians of {args.runs} runs each, {args.duration:g} s windows, start-up of {args.runs + args.startups}; "
-          f"floor: a bare window; floor 10 Hz: the same waking every 100 ms")
-    print(f"| {'figure':36} | {'game':>7} | {'floor':>7} | {'floor 10 Hz':>11} | {'game/floor':>10} "
+          f"floor: a bare window; floor 10 Hz: the same waking every 100 ms"
+          + (f"; compared: {programs['compare'][-1]}" if c else ""))
+    head_c, line_c = (f" {'compared':>8} |", f"{'-' * 10}|") if c else ("", "")
+    print(f"| {'figure':36} | {'game':>7} |{head_c} {'floor':>7} | {'floor 10 Hz':>11} | {'game/floor':>10} "
           f"| {'game/10 Hz':>10} | target |")
-    print(f"|{'-' * 38}|{'-' * 9}|{'-' * 9}|{'-' * 13}|{'-' * 12}|{'-' * 12}|--------|")
+    print(f"|{'-' * 38}|{'-' * 9}|{line_c}{'-' * 9}|{'-' * 13}|{'-' * 12}|{'-' * 12}|--------|")
     for label, key, fmt, vs_floor, vs_tick, target in rows:
-        print(f"| {label:36} | {fmt.format(g[key]):>7} | {fmt.format(f[key]):>7} | {fmt.format(t[key]):>11} "
+        cell_c = f" {fmt.format(c[key]):>8} |" if c else ""
+        print(f"| {label:36} | {fmt.format(g[key]):>7} |{cell_c} {fmt.format(f[key]):>7} | {fmt.format(t[key]):>11} "
               f"| {vs_floor:>10} | {vs_tick:>10} | {target} |")
+
+    # The spread of the idle figures over the runs, lowest to highest: the machine is shared.
+    print(f"spread over the {args.runs} runs (schedstat, % of a core, lowest to highest):")
+    for key, what in (("title_ns", "title screen"), ("day_ns", "shop day, no keys")):
+        cells = "; ".join(f"{name} {min(r[key] for r in results[name]):.3f} to {max(r[key] for r in results[name]):.3f}"
+                          for name in programs)
+        print(f"  {what}: {cells}")
 
 
 if __name__ == "__main__":

@@ -80,11 +80,17 @@ int GameTest::beeps() const {
         }
         return bytes;
     }();
+    const auto count = [&](const std::string& sound) {
+        int n = 0;
+        for (size_t at = sound.find(onset); at != std::string::npos; at = sound.find(onset, at + onset.size())) ++n;
+        return n;
+    };
     std::ifstream in(tmp.path + "/sound.raw", std::ios::binary);
-    const std::string sound{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    int n = 0;
-    for (size_t at = sound.find(onset); at != std::string::npos; at = sound.find(onset, at + onset.size())) ++n;
-    return n;
+    std::string sound{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A file that no longer begins with what was read before was started anew.
+    if (sound.compare(0, sound_seen_.size(), sound_seen_) != 0) beeps_before_ += count(sound_seen_);
+    sound_seen_ = std::move(sound);
+    return beeps_before_ + count(sound_seen_);
 }
 
 void GameTest::start_game(const std::string& exe, const Env& extra) {

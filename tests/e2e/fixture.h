@@ -101,7 +101,8 @@ protected:
     Env beeps_to_file() const;
     // How many beeps the game has played into that file so far: each begins with the
     // same samples, which lie in the file once per beep even when the next beep cuts the
-    // tone short.
+    // tone short. The game lets the device go after a quiet second and opens it again for
+    // the next beep, which starts the file anew: the beeps of the files before count too.
     int beeps() const;
 
     // The walk every build is played through, from the aisle where a day starts: Left to
@@ -130,6 +131,9 @@ protected:
 
 private:
     void keep(const std::string& label, const Shot& s);
+
+    mutable std::string sound_seen_;  // the sound file as beeps() last read it
+    mutable int beeps_before_ = 0;    // the beeps of the files the device wrote before it
 };
 
 }  // namespace e2e

@@ -113,6 +113,16 @@ TEST(Package, TheDebianPackageHoldsTheGameAndItsDesktopFiles) {
                                 "/usr/share/metainfo/" MG_APPSTREAM_ID ".metainfo.xml", "/usr/share/man/man6/moguriko.6.gz",
                                 "/usr/share/icons/hicolor/256x256/apps/moguriko.png"})
         EXPECT_NE(list.log().find("." + f + "\n"), std::string::npos) << f << " is not in the package:\n" << list.log();
+
+    // What the game opens only at run time, which dpkg-shlibdeps cannot see: the fonts, and
+    // the plugin that draws the title bar on Wayland.
+    e2e::Process control = e2e::spawn({"/usr/bin/dpkg-deb", "--field", deb, "Depends"}, {}, tmp.path + "/depends.log");
+    ASSERT_TRUE(control.wait(30s));
+    ASSERT_EQ(*control.status, 0) << control.log();
+    for (const char* package : {"fonts-ipafont-gothic", "fonts-ipafont-mincho", "xfonts-base", "libdecor-0-plugin-1-cairo",
+                                "libsdl2-2.0-0"})
+        EXPECT_NE(control.log().find(package), std::string::npos) << "the package does not depend on " << package << ": "
+                                                                  << control.log();
 }
 
 }  // namespace

@@ -267,8 +267,10 @@ std::map<std::string, std::optional<std::string>> XServer::game_env(const std::s
 }
 
 std::string XServer::window_name(Window w) {
-    static const Atom net_wm_name = XInternAtom(dpy_, "_NET_WM_NAME", False);
-    static const Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
+    // Atoms belong to their X server: a test may start several, and a program other than
+    // the game (a compositor) may have named atoms first, in another order.
+    const Atom net_wm_name = XInternAtom(dpy_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
     Atom type = None;
     int format = 0;
     unsigned long n = 0, after = 0;
@@ -367,9 +369,17 @@ Window XServer::wait_window(const std::string& name, std::chrono::milliseconds t
     return found;
 }
 
-void XServer::key(Window w, unsigned long keysym, unsigned long modifier) {
+void XServer::focus(Window w) {
+    Window now = 0;
+    int revert = 0;
+    XGetInputFocus(dpy_, &now, &revert);
+    if (now == w) return;  // giving it again would take it away for a moment
     XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
     XSync(dpy_, False);
+}
+
+void XServer::key(Window w, unsigned long keysym, unsigned long modifier) {
+    focus(w);
     const KeyCode kc = XKeysymToKeycode(dpy_, KeySym(keysym));
     const KeyCode mod = modifier != 0 ? XKeysymToKeycode(dpy_, KeySym(modifier)) : 0;
     if (kc == 0 || (modifier != 0 && mod == 0)) return;
@@ -404,6 +414,20 @@ bool XServer::hold(Window w, unsigned long keysym, std::chrono::milliseconds tim
     XSelectInput(dpy_, w, NoEventMask);
     XSync(dpy_, True);  // and forgets what it heard
     return held;
+}
+
+void XServer::pointer_to(Window w, int x, int y, unsigned int button) {
+    int wx = 0, wy = 0;
+    if (!position(w, wx, wy)) return;
+    XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), wx + x, wy + y, CurrentTime);
+    XSync(dpy_, False);
+    if (button == 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    XTestFakeButtonEvent(dpy_, button, True, CurrentTime);
+    XSync(dpy_, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    XTestFakeButtonEvent(dpy_, button, False, CurrentTime);
+    XSync(dpy_, False);
 }
 
 void XServer::close_window(Window w) {

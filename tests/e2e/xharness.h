@@ -105,6 +105,8 @@ public:
     // Moves a window, as a user dragging it would.
     void move(Window w, int x, int y);
 
+    // Gives `w` the focus, unless it has it already.
+    void focus(Window w);
     // Gives `w` the focus and presses and releases a key (an X keysym) through XTest;
     // with `modifier` (such as XK_Alt_L), while that key is held down.
     void key(Window w, unsigned long keysym, unsigned long modifier = 0);
@@ -113,6 +115,8 @@ public:
     // the X server's auto-repeats included. Returns whether `done` held.
     bool hold(Window w, unsigned long keysym, std::chrono::milliseconds timeout,
               const std::function<bool(int presses)>& done);
+    // Moves the pointer to (x, y) of window `w`, through XTest; with `button`, clicks there.
+    void pointer_to(Window w, int x, int y, unsigned int button = 0);
     // What a window manager sends when the close box is clicked.
     void close_window(Window w);
     // Screenshot of the window's own area; empty when it cannot be read.

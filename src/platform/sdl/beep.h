@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace mg {
@@ -14,16 +17,28 @@ namespace mg {
 constexpr int kBeepRate = 22050;
 std::vector<int16_t> beep_tone();
 
+// An open SDL audio device costs CPU for as long as it is open, paused or not: SDL's audio
+// thread keeps handing it silence, about forty times a second, and a sound server keeps
+// mixing that silence in. SDL audio itself costs CPU while it is up, device or not: its
+// ALSA driver keeps a thread that wakes ten times a second and lists the sound devices
+// every five. Opening a device takes milliseconds and closing one, with a sound server, up
+// to seconds, while it drains. So the beeper's own thread, the player, starts SDL audio
+// and opens the device for a beep, keeps it open while beeps follow one another, and
+// closes it and stops SDL audio after a quiet second; the game never waits for the device,
+// and between beeps nothing wakes.
 struct Beeper {
-    SDL_AudioDeviceID device = 0;
     std::vector<int16_t> tone;
-    uint64_t pause_at = UINT64_MAX;  // when the device may be paused again (ms ticks)
+    std::thread player;
+    std::mutex m;               // guards `asked` and `quit`
+    std::condition_variable cv;
+    uint32_t asked = 0;         // beeps asked for so far
+    bool quit = false;
 
-    // Opens the default output device; failing to is not an error.
+    // Starts the player; where SDL audio or the device cannot start, the beeps are lost.
     void open();
+    // Plays the tone from its start (one still playing starts over).
     void beep();
-    // Pauses the device once the tone has played, so that it costs nothing while quiet.
-    void idle(uint64_t now);
+    // Stops the player. The process is ending: a device still open is not drained.
     void close();
 };
 

@@ -1,6 +1,7 @@
 #include "platform/sdl/beep.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,56 @@ constexpr double kPitch = 880.0;   // Hz
 constexpr int kLengthMs = 120;
 constexpr int kFadeMs = 8;         // in and out, so that the tone starts and stops without a click
 constexpr double kVolume = 0.25;
+constexpr int kQuietMs = 1000;     // the device closes when no beep has come for this long after one
+
+// Starts SDL audio and opens the default output device; returns 0, with SDL audio stopped
+// again, when either fails.
+SDL_AudioDeviceID open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec want{};
+    want.freq = kBeepRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device;
+}
+
+void close_device(SDL_AudioDeviceID device) {
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The player: waits for a beep, plays it on the device (opening it first if it is
+// closed), and closes the device and stops SDL audio after a quiet second.
+void play(Beeper& b) {
+    SDL_AudioDeviceID device = 0;
+    uint32_t played = 0;
+    std::unique_lock lock(b.m);
+    const auto asked = [&] { return b.quit || b.asked != played; };
+    for (;;) {
+        if (device == 0) {
+            b.cv.wait(lock, asked);
+        } else if (!b.cv.wait_for(lock, std::chrono::milliseconds(kLengthMs + kQuietMs), asked)) {
+            lock.unlock();
+            close_device(device);
+            device = 0;
+            lock.lock();
+            continue;
+        }
+        if (b.quit) return;
+        played = b.asked;
+        lock.unlock();
+        if (device == 0) device = open_device();  // failing to is not an error: the beep is lost
+        if (device != 0) {
+            SDL_ClearQueuedAudio(device);
+            SDL_QueueAudio(device, b.tone.data(), Uint32(b.tone.size() * sizeof(int16_t)));
+            SDL_PauseAudioDevice(device, 0);
+        }
+        lock.lock();
+    }
+}
 
 }  // namespace
 
@@ -29,43 +80,29 @@ std::vector<int16_t> beep_tone() {
 }
 
 void Beeper::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    SDL_AudioSpec want{};
-    want.freq = kBeepRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
     tone = beep_tone();
+    player = std::thread(play, std::ref(*this));
 }
 
 void Beeper::beep() {
-    if (device == 0) return;
-    SDL_ClearQueuedAudio(device);
-    SDL_QueueAudio(device, tone.data(), Uint32(tone.size() * sizeof(int16_t)));
-    SDL_PauseAudioDevice(device, 0);
-    pause_at = SDL_GetTicks64() + kLengthMs + 100;
-}
-
-void Beeper::idle(uint64_t now) {
-    if (device == 0 || now < pause_at) return;
-    if (SDL_GetQueuedAudioSize(device) == 0) {
-        SDL_PauseAudioDevice(device, 1);
-        pause_at = UINT64_MAX;
-    } else {
-        pause_at = now + 50;
+    if (!player.joinable()) return;
+    {
+        const std::lock_guard lock(m);
+        ++asked;
     }
+    cv.notify_one();
 }
 
 void Beeper::close() {
-    if (device == 0) return;
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    device = 0;
+    if (!player.joinable()) return;
+    {
+        const std::lock_guard lock(m);
+        quit = true;
+    }
+    cv.notify_one();
+    // The player may be closing the device, which with a sound server drains for up to a
+    // second or two; the program ends without waiting for it.
+    player.detach();
 }
 
 }  // namespace mg

@@ -1,5 +1,5 @@
 // The beep on Windows is the system's own: MessageBeep plays the sound the user chose for
-// it, without waiting for it to end, so there is no device to open, pause or close.
+// it, without waiting for it to end, so there is no device to open or close.
 #include <windows.h>
 
 #include "platform/sdl/beep.h"
@@ -9,8 +9,6 @@ namespace mg {
 void Beeper::open() {}
 
 void Beeper::beep() { MessageBeep(MB_OK); }
-
-void Beeper::idle(uint64_t) {}
 
 void Beeper::close() {}
 

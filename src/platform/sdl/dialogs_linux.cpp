@@ -20,7 +20,10 @@ void ensure_utf8_locale() {
 
 void message_box(SDL_Window* parent, const std::string& text, const std::string& caption, bool critical) {
     const Uint32 flags = critical ? SDL_MESSAGEBOX_ERROR : 0;
-    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), parent) != 0) {
+    // Over a Wayland window SDL has only zenity for a box; on its own the box may also be
+    // drawn through XWayland, as on X11.
+    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), parent) != 0 &&
+        (parent == nullptr || SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) != 0)) {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         std::fprintf(stderr, "moguriko: (the message box could not be shown: %s)\n", SDL_GetError());
     }

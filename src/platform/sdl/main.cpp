@@ -26,6 +26,7 @@ struct Frontend {
     Video video;
     WindowKeys window_keys;
     Pads pads;
+    uint64_t pads_looked_at = 0;  // the last look for a controller plugged in (ms ticks)
     Beeper beeper;
 };
 
@@ -91,22 +92,25 @@ void on_event(Frontend& p, Driver& driver, const SDL_Event& ev) {
     }
 }
 
+// The milliseconds to wait from `now` until `next` (-1: no end).
+int wait_ms(uint64_t now, uint64_t next) {
+    if (next == Countdown::kNever) return -1;
+    return next <= now ? 0 : int(std::min<uint64_t>(next - now, 60'000));
+}
+
+// Each turn looks for events once, as the floor's loop does: SDL_WaitEventTimeout takes
+// what the system has and sleeps until the next timer event, the next look for game
+// controllers or input, whichever is first; what came in together is then taken from
+// SDL's queue without asking the system again.
 [[noreturn]] void run(Frontend& p, Driver& driver) {
     for (;;) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) on_event(p, driver, ev);
-
         const uint64_t now = SDL_GetTicks64();
-        p.beeper.idle(now);
-        if (driver.fire_due(now) != Fired::None) {
-            present(p.video, driver.form);
-            continue;
-        }
-        // Sleep until the next timer event, the end of a beep or input, whichever is first.
-        const uint64_t next = std::min(driver.next_due(now), p.beeper.pause_at);
-        int timeout = -1;
-        if (next != Countdown::kNever) timeout = int(std::min<uint64_t>(next - now, 60'000));
-        if (SDL_WaitEventTimeout(&ev, timeout)) on_event(p, driver, ev);
+        const uint64_t look = look_for_pads(p.pads, p.pads_looked_at, now);
+        if (driver.fire_due(now) != Fired::None) present(p.video, driver.form);
+        SDL_Event ev;
+        if (!SDL_WaitEventTimeout(&ev, wait_ms(now, std::min(driver.next_due(now), look)))) continue;
+        do on_event(p, driver, ev);
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0);
     }
 }
 
@@ -121,7 +125,7 @@ int main(int, char**) {
     if (!open_display(error)) fail_start(p, StartupError(StartupError::NoWindow, "", error));
 
     // Game controllers are a comfort: without them the keyboard plays as well.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    if (!open_pads())
         std::fprintf(stderr, "moguriko: no game controllers (%s)\n", SDL_GetError());
 
     auto form = std::make_unique<Form1>();

@@ -63,7 +63,7 @@ double xft_scale() {
 // would otherwise stretch the window itself, blurring it); the window opens on the first
 // display. X11 has no single setting for it, so the largest of the usual ones counts:
 // GDK_SCALE, QT_SCALE_FACTOR and the Xft.dpi resource (192 dpi is a factor of 2). Other
-// video drivers scale windows themselves and count as 1.
+// video drivers scale windows themselves and count as 1 (on Wayland, see create_window).
 double desktop_scale() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (std::strcmp(driver, "windows") == 0) {
@@ -83,11 +83,46 @@ int whole_scale(double desktop, const SDL_Rect& usable) {
     return k;
 }
 
+// Whether some output of the display has more pixels than its desktop size: SDL lists
+// the output's own mode beside the scaled desktop mode then.
+bool scaled_output() {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_DisplayMode desktop{};
+        if (SDL_GetDesktopDisplayMode(i, &desktop) != 0) continue;
+        for (int m = 0; m < SDL_GetNumDisplayModes(i); ++m) {
+            SDL_DisplayMode mode{};
+            if (SDL_GetDisplayMode(i, m, &mode) == 0 && mode.w > desktop.w) return true;
+        }
+    }
+    return false;
+}
+
+// On a Wayland session SDL takes XWayland. There a compositor that scales the desktop
+// scales the game's window up itself and blurs it, where on Wayland the game's pixels are
+// drawn at the output's scale, sharp (create_window); but on Wayland SDL draws the window
+// through OpenGL, which costs far more memory and, without a GPU, CPU than X11's shared
+// memory. So the game takes Wayland when WAYLAND_DISPLAY names a compositor that scales
+// an output, or when there is no X display to fall back on, and X11 otherwise. Returns
+// whether SDL's video runs on Wayland.
+bool on_scaled_wayland() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland == nullptr || *wayland == '\0') return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    const bool up = SDL_Init(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!up) return false;
+    const char* x = std::getenv("DISPLAY");
+    if (scaled_output() || x == nullptr || *x == '\0') return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
 }  // namespace
 
 bool open_display(std::string& error) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool explicit_driver = asked != nullptr && *asked != '\0';
+    if (!explicit_driver && on_scaled_wayland()) return true;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open the window on (") + SDL_GetError() + ")";
         return false;
@@ -114,8 +149,13 @@ bool create_window(Video& v, std::string& error) {
     // environment (SDL_FRAMEBUFFER_ACCELERATION) still has the last word.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A Wayland compositor scales a window up by the output's factor itself, smoothing it;
+    // allowed high DPI, SDL draws the window in the output's own pixels instead, each of
+    // the window's pixels a whole square of them (nearest neighbour).
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     v.window = SDL_CreateWindow(kCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kClientW * k, kClientH * k,
-                                SDL_WINDOW_HIDDEN);
+                                flags);
     if (v.window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;

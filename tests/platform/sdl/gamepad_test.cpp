@@ -58,6 +58,7 @@ protected:
         for (SDL_Joystick* j : handles) SDL_JoystickClose(j);
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
     }
 
     // Plugs in a controller with every standard button and axis; returns our handle to
@@ -108,7 +109,7 @@ protected:
 TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     // Plugged in before the game starts, as the game starts.
     SDL_Joystick* first = plug_in();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    ASSERT_TRUE(open_pads()) << SDL_GetError();
     EXPECT_TRUE(pump().empty());
     ASSERT_EQ(pads.pads.size(), 1u) << "the controller was not opened";
 
@@ -159,6 +160,33 @@ TEST_F(VirtualPads, ButtonsAndTheStickPlayTheGame) {
     pull_out(third);
     pump();
     EXPECT_TRUE(pads.pads.empty());
+
+    // With none left SDL no longer updates the controllers by itself; one plugged in
+    // after that is opened and plays all the same.
+    SDL_Joystick* later = plug_in();
+    EXPECT_TRUE(pump().empty());
+    ASSERT_EQ(pads.pads.size(), 1u) << "the controller plugged in later was not opened";
+    SDL_JoystickSetVirtualButton(later, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkUp});
+}
+
+// The game opens the controllers with none plugged in; the first one comes later.
+TEST_F(VirtualPads, AControllerPluggedInWhenNoneWasIsFoundAndPlays) {
+    ASSERT_TRUE(open_pads()) << SDL_GetError();
+    Pads none;
+    uint64_t looked_at = 0;
+    EXPECT_EQ(look_for_pads(none, looked_at, 5000), 5000 + kPadWakeMs) << "the loop must wake to look for controllers";
+    EXPECT_EQ(look_for_pads(none, looked_at, 5000 + kPadLookMs - 1), 5000 + kPadWakeMs) << "looked again too soon";
+    EXPECT_TRUE(pump().empty());
+
+    SDL_Joystick* pad = plug_in();
+    EXPECT_TRUE(pump().empty());
+    ASSERT_EQ(pads.pads.size(), 1u) << "the controller was not opened";
+    EXPECT_EQ(look_for_pads(pads, looked_at, 9000), UINT64_MAX) << "SDL looks for itself while a controller is open";
+    game->f->title_prepare();
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+    EXPECT_EQ(pump(), std::vector<int16_t>{kVkSpace});
+    EXPECT_EQ(game->f->st.phase, kPhaseOpen);
 }
 
 }  // namespace
