@@ -200,7 +200,10 @@ async function webkitEngine() {
       }
       const { send } = driver;
       const { sessionId } = await send('POST', '/session', {
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } },
+        // A load or a script that never ends fails its command within half a minute, rather
+        // than holding the test until CTest's timeout.
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
+                                       timeouts: { pageLoad: 30000, script: 30000 } } },
       });
       const session = `/session/${sessionId}`;
       const self = {
