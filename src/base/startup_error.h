@@ -1,7 +1,8 @@
 // A failure during start-up: what kind of problem it is, the file it concerns, and the
 // technical account (the field, the line, the system's reason) as its message. The wrong
 // data file has the game's own box; what every other failure shows the player is made
-// from the kind and the file (shell/startup_failure.h).
+// from the kind and the file (shell/startup_failure.h). A replay the game was asked to play
+// and cannot is such a failure too: nothing else starts.
 #pragma once
 
 #include <stdexcept>
@@ -19,6 +20,10 @@ struct StartupError : std::runtime_error {
         NoFont,         // no Japanese face, or its file cannot be opened
         NoWindow,       // the window cannot be made: no display
         NoProgramDir,   // the program's own directory cannot be found
+        ReplayUnreadable,  // a replay file cannot be read: not there, not a file, not allowed
+        ReplayMalformed,   // a replay file is not a day of this game, or is damaged
+        ReplayOtherFiles,  // a replay's day was played with another data file or sprite sheet
+        NoKeptDay,         // the best kept day was asked for, and no day has been kept
     };
     Kind kind;
     std::string file;  // the file it concerns, as the system writes its path; "" for none

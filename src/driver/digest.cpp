@@ -45,11 +45,19 @@ std::optional<Digest> digest_from_hex(std::string_view hex) {
     return d;
 }
 
+FileSeen digesting(FileDigests& out) {
+    return [&out](std::string_view name, std::string_view bytes) {
+        Digest& d = name == kDataFileName ? out.data : name == kPeopleSheetName ? out.people : out.ingredients;
+        d = digest_of(bytes);
+    };
+}
+
 FileDigests digests_in(const std::string& dir) {
     FileDigests d;
-    d.data = digest_of(read_file(path_in(dir, kDataFileName), "data file"));
-    d.people = digest_of(read_file(path_in(dir, kPeopleSheetName), "sprite sheet"));
-    d.ingredients = digest_of(read_file(path_in(dir, kIngredientSheetName), "sprite sheet"));
+    const FileSeen seen = digesting(d);
+    seen(kDataFileName, read_file(path_in(dir, kDataFileName), "data file"));
+    seen(kPeopleSheetName, read_file(path_in(dir, kPeopleSheetName), "sprite sheet"));
+    seen(kIngredientSheetName, read_file(path_in(dir, kIngredientSheetName), "sprite sheet"));
     return d;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/day.h"
+#include "shell/startup.h"
 
 namespace mg {
 
@@ -16,8 +17,13 @@ Digest digest_of(std::string_view bytes);
 std::string hex_of(const Digest& d);
 std::optional<Digest> digest_from_hex(std::string_view hex);
 
-// The digests of the data file and the two sheets in `dir`, the directory the game
-// started from. Throws StartupError, naming the file, when one cannot be read.
+// What start-up shows the bytes it reads (read_game_files, Form_Load): it keeps their
+// digests in `out`, which must outlive it, so that a game's days name the very files it
+// started from, read once.
+FileSeen digesting(FileDigests& out);
+
+// The digests of the data file and the two sheets in `dir`, read apart from a start.
+// Throws StartupError, naming the file, when one cannot be read.
 FileDigests digests_in(const std::string& dir);
 
 }  // namespace mg

@@ -62,6 +62,25 @@ private:
     size_t next_key_ = 0;
 };
 
+// The clock a replay is watched on, `speed` times as fast as the caller's: it starts at 0
+// at the caller's `origin` and runs `speed` milliseconds for each of the caller's. Only the
+// clock is faster; the game's timers keep their intervals on it and its rules are the same.
+//
+//   player.fire_due(pace.game(now));  sleep until pace.caller(player.next_due(pace.game(now)))
+struct Pace {
+    static constexpr uint64_t kMaxSpeed = 16;  // the fastest a player may ask for
+
+    uint64_t origin = 0;
+    uint64_t speed = 1;
+
+    // The watched day's time at the caller's `now`.
+    uint64_t game(uint64_t now) const { return now <= origin ? 0 : (now - origin) * speed; }
+    // The caller's first moment at which the day's clock has reached `t`.
+    uint64_t caller(uint64_t t) const {
+        return t == Countdown::kNever ? t : origin + (t + speed - 1) / speed;
+    }
+};
+
 // The result of playing a day without a window.
 struct Verification {
     bool same = false;      // the day ended as the file says

@@ -20,10 +20,9 @@
 #include "screen/sheet.h"
 #include "screen/surface.h"
 #include "shell/random.h"
+#include "shell/startup.h"
 
 namespace mg {
-
-struct GameFiles;
 
 // The window's client area and where PicScreen lies in it.
 constexpr int kClientW = 656;
@@ -74,8 +73,9 @@ struct Form1 {
     // The window's load event: reads the game's files from `dir`, the directory that holds
     // the data file and the sprite sheets (the executable's own), and starts the game with
     // random numbers seeded from the time of day. `sys` is what the system gives the game
-    // (its Shift-JIS converter and font files). Throws StartupError.
-    void Form_Load(const std::string& dir, const Platform& sys);
+    // (its Shift-JIS converter and font files); `seen` is shown each file's bytes as they
+    // are read. Throws StartupError.
+    void Form_Load(const std::string& dir, const Platform& sys, const FileSeen& seen = nullptr);
     // Starts the game from files already read: checks the sheets' cells, loads the fonts,
     // builds the cook's grid, places the order labels and shows the title screen, with
     // the random numbers seeded from `seed`. Throws StartupError.

@@ -37,11 +37,19 @@ void check_cells(const Sheet& people, const std::string& people_name, const Shee
 
 }  // namespace
 
-GameFiles read_game_files(const std::string& dir, SjisDecoder decode) {
+GameFiles read_game_files(const std::string& dir, SjisDecoder decode, const FileSeen& seen) {
     GameFiles files;
-    files.data = read_data_file(path_in(dir, kDataFileName), decode);
-    files.sheet_names = {path_in(dir, kPeopleSheetName), path_in(dir, kIngredientSheetName)};
-    for (size_t i = 0; i < files.sheets.size(); ++i) files.sheets[i] = load_sheet(files.sheet_names[i]);
+    const std::string data_path = path_in(dir, kDataFileName);
+    const std::string data = read_file(data_path, "data file");
+    if (seen) seen(kDataFileName, data);
+    files.data = parse_data(data, data_path, decode);
+    const char* const sheet_names[] = {kPeopleSheetName, kIngredientSheetName};
+    for (size_t i = 0; i < files.sheets.size(); ++i) {
+        files.sheet_names[i] = path_in(dir, sheet_names[i]);
+        const std::string bytes = read_file(files.sheet_names[i], "sprite sheet");
+        if (seen) seen(sheet_names[i], bytes);
+        files.sheets[i] = decode_sheet(bytes.data(), bytes.size(), files.sheet_names[i]);
+    }
     return files;
 }
 
@@ -84,8 +92,8 @@ void Form1::start(const GameFiles& files, const Platform& sys, uint64_t seed) {
 
 uint64_t seed_from_time() { return uint64_t(std::chrono::system_clock::now().time_since_epoch().count()); }
 
-void Form1::Form_Load(const std::string& dir, const Platform& sys) {
-    start(read_game_files(dir, sys.decode_sjis), sys, seed_from_time());
+void Form1::Form_Load(const std::string& dir, const Platform& sys, const FileSeen& seen) {
+    start(read_game_files(dir, sys.decode_sjis, seen), sys, seed_from_time());
 }
 
 }  // namespace mg

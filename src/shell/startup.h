@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/platform.h"
 #include "screen/sheet.h"
@@ -20,9 +22,14 @@ struct GameFiles {
     std::array<std::string, 2> sheet_names;  // the sheets' files, as messages name them
 };
 
-// Reads the data file (decoded with `decode`) and the two sprite sheets from `dir`.
-// Throws StartupError.
-GameFiles read_game_files(const std::string& dir, SjisDecoder decode);
+// Told of each file start-up reads, by the file's own name (kDataFileName,
+// kPeopleSheetName, kIngredientSheetName), with its bytes as read: whoever must know what
+// the game started from (the digests a kept day carries) sees the very bytes it runs on.
+using FileSeen = std::function<void(std::string_view name, std::string_view bytes)>;
+
+// Reads the data file (decoded with `decode`) and the two sprite sheets from `dir`, each
+// file once, showing its bytes to `seen` when given. Throws StartupError.
+GameFiles read_game_files(const std::string& dir, SjisDecoder decode, const FileSeen& seen = nullptr);
 
 // A seed for the random numbers from the time of day, as the window's load event takes.
 uint64_t seed_from_time();

@@ -29,6 +29,16 @@ Said problem(StartupError::Kind kind) {
         case StartupError::NoWindow:
             return {U"ゲームを始められません。ウィンドウを開けません。",
                     U"The game cannot start: its window cannot be opened."};
+        case StartupError::ReplayUnreadable:
+            return {U"リプレイを再生できません。ファイルを読めません。", U"The replay cannot be played: its file cannot be read."};
+        case StartupError::ReplayMalformed:
+            return {U"リプレイを再生できません。このゲームの一日の記録ではないか、ファイルが壊れています。",
+                    U"The replay cannot be played: the file is not a day of this game, or it is damaged."};
+        case StartupError::ReplayOtherFiles:
+            return {U"リプレイを再生できません。この日は、別のデータファイルか絵のファイルで遊ばれました。",
+                    U"The replay cannot be played: the day was played with another data file or sprite sheet."};
+        case StartupError::NoKeptDay:
+            return {U"まだ記録された日がありません。", U"No day has been kept yet."};
         case StartupError::NoProgramDir:
         default:
             return {U"ゲームを始められません。プログラムのフォルダーが分かりません。",
@@ -76,6 +86,17 @@ Said advice(StartupError::Kind kind, System system) {
                             U"Start the game on a desktop (X11 or Wayland)."};
             }
             break;
+        case StartupError::ReplayUnreadable:
+            return {U"ファイルの名前と場所を確かめてください。", U"Check the file's name and the folder it lies in."};
+        case StartupError::ReplayMalformed:
+            return {U".mgday ファイルを、元のところからもう一度コピーしてください。",
+                    U"Copy the .mgday file again from where it came."};
+        case StartupError::ReplayOtherFiles:
+            return {U"その日を遊んだときと同じデータファイルと絵のファイルを、ゲームのそばに置いてください。",
+                    U"Put the data file and sprite sheets the day was played with beside the game."};
+        case StartupError::NoKeptDay:
+            return {U"お店を開いて一日を終えると、その日が記録されます。",
+                    U"Every day played to its end is kept: open the shop and play a day."};
         default:  // a file missing or unreadable, or no folder to find them in
             break;
     }
@@ -110,7 +131,10 @@ FailureNotice failure_notice(const StartupError& e, System system) {
         return n;
     }
     const Said what = problem(e.kind), todo = advice(e.kind, system);
-    n.caption = U"エラー / Error";
+    // No kept day is no fault: a plain box named for what was asked, the desktop entry's
+    // action to watch the best day.
+    n.critical = e.kind != StartupError::NoKeptDay;
+    n.caption = n.critical ? U"エラー / Error" : U"いちばん良かった日 / The Best Day";
     n.text = std::u32string(what.ja) + U"\n" + what.en + U"\n\n";
     if (!e.file.empty()) n.text += u32(e.file) + U"\n\n";
     n.text += std::u32string(todo.ja) + U"\n" + todo.en + U"\n";

@@ -1,7 +1,7 @@
-// What the player is shown when the game cannot start: one box, the same on every
-// front-end. The wrong data file keeps the game's own box; every other failure says in
-// Japanese, with the English beneath, what went wrong, names the file, and says what to
-// do on the system the game runs on.
+// What the player is shown when the game cannot start, or cannot play the replay it was
+// asked for: one box, the same on every front-end. The wrong data file keeps the game's own
+// box; every other failure says in Japanese, with the English beneath, what went wrong,
+// names the file, and says what to do on the system the game runs on.
 #pragma once
 
 #include <string>

@@ -160,6 +160,44 @@ TEST(DayPlayer, ADayPlaysAgainOnAFreshGameInEveryFieldAndPixelAtEveryTick) {
     }
 }
 
+// Watched faster, a day is the same day sooner: every wake-up of a loop that sleeps until
+// the pace's next moment fires an event, and the results come after the ticks' time divided
+// by the speed.
+TEST(DayPlayer, WatchedFasterTheSameDayEndsSooner) {
+    DaysRun run;
+    run.day({Style::Cook, 0.0});
+    const Day day = run.day({Style::Cook, 0.05});
+    for (uint64_t speed : {uint64_t(1), uint64_t(3), Pace::kMaxSpeed}) {
+        SCOPED_TRACE(speed);
+        Game g(Game::Shipped);
+        DayPlayer player(g.driver, day);
+        const Pace pace{123457, speed};
+        uint64_t now = pace.origin;
+        ASSERT_TRUE(player.start());
+        while (!player.finished()) {
+            const uint64_t next = pace.caller(player.next_due(pace.game(now)));
+            ASSERT_NE(next, Countdown::kNever);
+            ASSERT_GE(next, now);
+            now = next;
+            ASSERT_NE(player.fire_due(pace.game(now)), Fired::None) << "woken for nothing at " << now;
+        }
+        EXPECT_EQ(player.outcome(), day.outcome);
+        EXPECT_EQ(now - pace.origin, (uint64_t(day.outcome.ticks) * kTickMs + speed - 1) / speed);
+        // The title's timer runs on behind the results screen, as in a day played live, and
+        // changes nothing there: the results stay.
+        const uint8_t phase = g.f->st.phase;
+        const auto best = g.f->st.best_sales;
+        for (int i = 0; i < 100; ++i) {
+            now = pace.caller(player.next_due(pace.game(now)));
+            ASSERT_NE(now, Countdown::kNever);
+            player.fire_due(pace.game(now));
+        }
+        EXPECT_EQ(g.f->st.phase, phase) << "the results screen stays";
+        EXPECT_EQ(g.f->st.best_sales, best);
+        EXPECT_EQ(player.outcome(), day.outcome);
+    }
+}
+
 TEST(DayPlayer, VerifyTellsADayThatEndsOtherwise) {
     DaysRun run;
     run.day({Style::Cook, 0.02});

@@ -93,10 +93,12 @@ int GameTest::beeps() const {
     return beeps_before_ + count(sound_seen_);
 }
 
-void GameTest::start_game(const std::string& exe, const Env& extra) {
+void GameTest::start_game(const std::string& exe, const Env& extra, const std::vector<std::string>& args) {
     Env env = x->game_env(tmp.path);
     for (const auto& [k, v] : extra) env[k] = v;
-    game = spawn({exe}, env, tmp.path + "/game.log");
+    std::vector<std::string> argv{exe};
+    argv.insert(argv.end(), args.begin(), args.end());
+    game = spawn(argv, env, tmp.path + "/game.log");
     ASSERT_GT(game.pid, 0);
 }
 

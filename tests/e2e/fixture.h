@@ -72,8 +72,9 @@ protected:
     // Runs a command to its end; its status, or -1 when it did not end within a minute.
     int run(const std::vector<std::string>& argv, const std::string& log);
 
-    // Starts the game from `exe` on the X server, with extra environment.
-    void start_game(const std::string& exe = game_exe(), const Env& extra = {});
+    // Starts the game from `exe` on the X server, with extra environment and arguments.
+    void start_game(const std::string& exe = game_exe(), const Env& extra = {},
+                    const std::vector<std::string>& args = {});
     // The same, and waits for its window; 0 when none shows within `within`.
     Window start_and_find(const std::string& exe = game_exe(), const Env& extra = {},
                           std::chrono::milliseconds within = 3s);

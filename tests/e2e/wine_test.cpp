@@ -10,12 +10,16 @@
 #include <gtest/gtest.h>
 // After GoogleTest and the game's headers: Xlib defines macros (None, Bool, Status) that
 // they also use as names.
+#include "base/files.h"
+#include "driver/replay.h"
+#include "platform/native/days_store.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
 #include "fixture.h"
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +44,36 @@ std::string env_or_empty(const char* name) {
 
 const std::string kZip = env_or_empty("MG_WINE_ZIP");
 const std::string kPrefix = env_or_empty("WINEPREFIX");
+
+const std::string kReplayName = "モグリコ（再生中）";
+// A day the Linux build recorded, kept in the repository.
+const fs::path kLinuxDay = fs::path(MG_SOURCE_DIR) / "fuzz" / "corpus" / "replay" / "first_day.mgday";
+
+// A Linux path as a program under Wine names it: on its drive Z:, which maps to /.
+std::string wine_path(const fs::path& p) {
+    std::string w = "Z:" + p.string();
+    for (char& c : w)
+        if (c == '/') c = '\\';
+    return w;
+}
+
+// The days folder of the prefix's user, %APPDATA%\moguriko\days.
+fs::path wine_days_folder() {
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(kPrefix) / "drive_c" / "users", ec), end; !ec && it != end; it.increment(ec))
+        if (fs::is_directory(it->path() / "AppData" / "Roaming"))
+            return it->path() / "AppData" / "Roaming" / "moguriko" / "days";
+    return {};
+}
+
+// The kept days of a folder (none when it is not there).
+std::vector<fs::path> days_in(const fs::path& dir) {
+    std::vector<fs::path> days;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".mgday") days.push_back(it->path());
+    return days;
+}
 
 // Whether a picture of a message box shows the box: its face, light grey or white, covers
 // at least half of it (until Wine paints it the window shows what lay behind).
@@ -150,12 +184,51 @@ protected:
         return *p.status;
     }
 
-    void start_wine(const std::string& dir) {
+    void start_wine(const std::string& dir, const std::vector<std::string>& args = {}) {
         Env env = wine_env();
         env["WINEPREFIX"] = kPrefix;
         env["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
-        game = spawn({"/usr/bin/env", "wine", dir + "/moguriko.exe"}, env, tmp.path + "/game.log");
+        std::vector<std::string> argv{"/usr/bin/env", "wine", dir + "/moguriko.exe"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        game = spawn(argv, env, tmp.path + "/game.log");
         ASSERT_GT(game.pid, 0);
+    }
+
+    // The program of the distribution run to its end without a window, its output sent to
+    // a file as from a script: its status, with what it printed in `out`.
+    int wine_command(const std::vector<std::string>& args, std::string& out) {
+        start_wine(game_dir, args);
+        if (!game.wait(60s)) {
+            game.stop();
+            return -1;
+        }
+        out = game.log();
+        return *game.status;
+    }
+
+    // A kept day watched sixteen times as fast: its window says it is a replay, the keys
+    // pressed meanwhile go nowhere, and its results stay until Esc, which ends it with
+    // status 0. Returns the results screen. `start` starts the program.
+    Shot watch(const std::function<void()>& start, const std::string& what) {
+        start();
+        const Window w = x->wait_window(kReplayName, 30s);
+        if (w == 0) {
+            const bool ended = game.ended();
+            game.stop();
+            std::string names;
+            for (const auto& [id, name] : x->named_windows()) names += " \"" + name + "\"";
+            ADD_FAILURE() << what << ": no window \"" << kReplayName << "\"" << (ended ? " (the program ended)" : "")
+                          << " among" << names << ": " << game.log();
+            return {};
+        }
+        for (const KeySym k : {XK_space, XK_Down, XK_Left}) x->key(w, k);
+        Shot results;
+        EXPECT_TRUE(until(w, 60s, [](const Shot& s) { return bool(shows_results(s)); }, results, what))
+            << what << ": the watched day did not reach its results";
+        x->key(w, XK_Escape);
+        EXPECT_TRUE(game.wait(20s)) << what << ": Esc did not end the watching";
+        EXPECT_EQ(game.status.value_or(-1), 0) << what;
+        return results;
     }
 
     // Starts the game from the unpacked distribution and waits for its window.
@@ -335,8 +408,13 @@ TEST_F(WineGame, TwiceTheDpiDoublesEveryPixel) {
 
 // A whole day, three minutes: the shop opens with Space, an arrow walks the cook, and at
 // 21:00 the results come; Space leads back to the title with the day's net profit as the
-// best. The Windows build's CTest runs it apart (windows_day), beside the others.
+// best. The day is kept in %APPDATA%: the native Linux build verifies it, and watched again
+// under Wine it ends on the live day's results screen, pixel for pixel. The Windows build's
+// CTest runs it apart (windows_day), beside the others.
 TEST_F(WineGame, ADayFromTheTitleToTheResults) {
+    const fs::path folder = wine_days_folder();
+    ASSERT_FALSE(folder.empty()) << "no user's AppData in the prefix " << kPrefix;
+    fs::remove_all(folder);
     const Window w = start_and_find_wine();
     ASSERT_NE(w, 0u);
     Shot s;
@@ -350,11 +428,57 @@ TEST_F(WineGame, ADayFromTheTitleToTheResults) {
         s = x->shot(w);
         return !s.empty() && bool(shows_results(s));
     }, 1s)) << "no results: " << shows_results(s).message();
-    snap(w, "results");
+    const Shot live = snap(w, "results");
     x->key(w, XK_space);
     EXPECT_TRUE(until(w, 5s, [](const Shot& s) { return bool(shows_title(area(s), U"     0円", mg::kWhite)); }, s, "title"))
         << shows_title(area(s), U"     0円", mg::kWhite).message();
-    expect_ends_when_closed(w);
+    ASSERT_NO_FATAL_FAILURE(expect_ends_when_closed(w));
+    EXPECT_EQ(game.log().find("not been kept"), std::string::npos) << game.log();
+    EXPECT_EQ(game.log().find("The day was not kept"), std::string::npos) << game.log();
+
+    // The day kept whole, named by the moment its shop opened.
+    const std::vector<fs::path> kept = days_in(folder);
+    ASSERT_EQ(kept.size(), 1u) << "the days folder " << folder;
+    const mg::Day day = mg::read_day(mg::read_file(kept[0].string(), "replay"));
+    EXPECT_EQ(kept[0].filename().string(), mg::day_file_name(day.played));
+    EXPECT_FALSE(day.outcome.abandoned);
+    EXPECT_EQ(day.outcome.ticks, mg::kDayTicks);
+    EXPECT_FALSE(day.keys.empty());
+
+    // The native Linux build plays it to the same end, and so does the Windows program, whose
+    // lines reach a file its output is sent to; its list names the day as the best.
+    const std::string log = tmp.path + "/verify.log";
+    EXPECT_EQ(run({game_exe(), "--verify", kept[0].string()}, log), 0) << mg::read_file(log, "log");
+    std::string out;
+    EXPECT_EQ(wine_command({"--verify", wine_path(kept[0])}, out), 0) << out;
+    EXPECT_NE(out.find("The day plays as recorded: closed at 21:00 after 1801 ticks"), std::string::npos) << out;
+    EXPECT_EQ(wine_command({"--days"}, out), 0) << out;
+    EXPECT_NE(out.find("  " + kept[0].filename().string()), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '*'), 1) << out;
+
+    // Watched again, it ends on the live day's results, and is not kept a second time.
+    const Shot watched = watch([&] { start_wine(game_dir, {"--replay", wine_path(kept[0]), "--speed", "16"}); }, "wine");
+    EXPECT_EQ(difference(live, watched), "") << "the watched day's results are not the live day's";
+    EXPECT_EQ(days_in(folder).size(), 1u) << "a watched day was kept again";
+}
+
+// A day the Linux build recorded, watched under Wine, ends on the results screen the Linux
+// game shows for it, pixel for pixel; the Windows program's --help and a refused option
+// reach a file its output is sent to.
+TEST_F(WineGame, ALinuxDayWatchedUnderWineEndsOnTheSameResults) {
+    const Shot on_linux = watch([&] {
+        start_game(game_exe(), {{"XDG_DATA_HOME", tmp.path + "/linux-data"}}, {"--replay", kLinuxDay.string(), "--speed", "16"});
+    }, "linux");
+    const Shot under_wine =
+        watch([&] { start_wine(game_dir, {"--replay", wine_path(kLinuxDay), "--speed", "16"}); }, "wine");
+    EXPECT_EQ(difference(on_linux, under_wine), "") << "the day ends otherwise under Wine";
+
+    std::string out;
+    EXPECT_EQ(wine_command({"--help"}, out), 0) << out;
+    EXPECT_NE(out.find("--replay FILE"), std::string::npos) << out;
+    EXPECT_NE(out.find("\\moguriko\\days"), std::string::npos) << "the days folder in %APPDATA%: " << out;
+    EXPECT_EQ(wine_command({"--fast"}, out), 2) << out;
+    EXPECT_NE(out.find("moguriko: unknown option --fast"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -33,6 +33,20 @@ std::string rgb_text(Rgb c) {
 
 // ---- Shot ------------------------------------------------------------------------------------
 
+std::string difference(const Shot& a, const Shot& b) {
+    if (a.w != b.w || a.h != b.h)
+        return "sizes " + std::to_string(a.w) + " x " + std::to_string(a.h) + " and " + std::to_string(b.w) + " x " +
+               std::to_string(b.h);
+    int n = 0;
+    std::string first;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x)
+            if (a.at(x, y) != b.at(x, y) && n++ == 0)
+                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") " + rgb_text(a.at(x, y)) + " / " +
+                        rgb_text(b.at(x, y));
+    return n == 0 ? "" : std::to_string(n) + " pixels differ, the first at " + first;
+}
+
 Rgb Shot::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= w || y >= h) return 0xFF000000u;
     return px[size_t(y) * size_t(w) + size_t(x)];
@@ -259,6 +273,8 @@ std::map<std::string, std::optional<std::string>> XServer::game_env(const std::s
         // The message boxes draw their text with core fonts through the locale.
         {"LC_ALL", std::string("C.UTF-8")},
         {"XDG_RUNTIME_DIR", runtime_dir},
+        // Days the game keeps go to the test's own folder, never the user's.
+        {"XDG_DATA_HOME", runtime_dir + "/data"},
         {"WAYLAND_DISPLAY", std::nullopt},
         // The scale factor comes from the X server alone in these tests.
         {"GDK_SCALE", std::nullopt},

@@ -38,6 +38,10 @@ struct Shot {
     bool save_png(const std::string& path) const;
 };
 
+// Where two pictures differ: "" when they are the same, pixel for pixel; otherwise how many
+// pixels differ and the first of them.
+std::string difference(const Shot& a, const Shot& b);
+
 // Whether an X server can be started here at all (Xvfb on PATH).
 bool xvfb_available();
 
@@ -86,7 +90,8 @@ public:
     // Sets an X resource (as xrdb would), e.g. "Xft.dpi" to "192".
     void set_resource(const std::string& name, const std::string& value);
 
-    // The environment a game started on this server gets.
+    // The environment a game started on this server gets; the days it keeps go to
+    // `runtime_dir`/data.
     std::map<std::string, std::optional<std::string>> game_env(const std::string& runtime_dir) const;
 
     // Every viewable window (at any depth) whose name is exactly `name`.

@@ -83,5 +83,40 @@ TEST(StartupFailure, SaysWhatWentWrongInJapaneseWithTheEnglishBeneathAndWhatToDo
     }
 }
 
+// A replay that cannot be played is told as a failed start is, with the replay's file and
+// the reader's or the refusal's account; no kept day to watch is a plain box, not an error.
+TEST(StartupFailure, AReplayThatCannotBePlayedSaysWhyInTheSameBox) {
+    const struct {
+        StartupError::Kind kind;
+        const char32_t* first;   // the first line
+        const char32_t* second;  // the English beneath
+        const char32_t* advice;
+        bool critical;
+    } cases[] = {
+        {StartupError::ReplayUnreadable, U"リプレイを再生できません。ファイルを読めません。",
+         U"The replay cannot be played: its file cannot be read.", U"Check the file's name", true},
+        {StartupError::ReplayMalformed, U"リプレイを再生できません。このゲームの一日の記録ではないか、ファイルが壊れています。",
+         U"The replay cannot be played: the file is not a day of this game, or it is damaged.",
+         U"Copy the .mgday file again", true},
+        {StartupError::ReplayOtherFiles, U"リプレイを再生できません。この日は、別のデータファイルか絵のファイルで遊ばれました。",
+         U"The replay cannot be played: the day was played with another data file or sprite sheet.",
+         U"Put the data file and sprite sheets the day was played with beside the game.", true},
+        {StartupError::NoKeptDay, U"まだ記録された日がありません。", U"No day has been kept yet.",
+         U"Every day played to its end is kept", false},
+    };
+    for (const auto& c : cases) {
+        const std::string file = "/home/p/日々/2026-03-04_19-07-55.mgday";
+        const std::string detail = "replay " + file + ": line 7: the number of draws is not a number";
+        const FailureNotice n = failure_notice(StartupError(c.kind, file, detail), System::Linux);
+        SCOPED_TRACE(utf8(n.text));
+        EXPECT_EQ(n.text.find(std::u32string(c.first) + U"\n" + c.second + U"\n\n" + u32(file) + U"\n\n"), 0u);
+        EXPECT_NE(n.text.find(c.advice), std::u32string::npos);
+        EXPECT_EQ(n.text.substr(n.text.size() - u32(detail).size()), u32(detail));
+        EXPECT_EQ(n.critical, c.critical);
+        EXPECT_EQ(n.caption, c.critical ? U"エラー / Error" : U"いちばん良かった日 / The Best Day");
+        EXPECT_EQ(n.log_line, "moguriko: " + detail);
+    }
+}
+
 }  // namespace
 }  // namespace mg

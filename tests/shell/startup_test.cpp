@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include "base/startup_error.h"
@@ -87,6 +88,23 @@ TEST_F(StartUp, LeavesTheTitleScreenWithEverythingInPlace) {
     EXPECT_FALSE(f->TmrSystem.Enabled);
     ASSERT_NE(f->PicScreen.fonts, nullptr);
     EXPECT_TRUE(f->fonts.loaded());
+}
+
+// Start-up shows each file it reads, once, with the very bytes the game starts from: the
+// digests a kept day names are of those.
+TEST_F(StartUp, ShowsEachFileOnceWithTheBytesItRead) {
+    std::map<std::string, std::string> seen;
+    int shown = 0;
+    f = std::make_unique<Form1>();
+    f->Form_Load(dir.string(), native_platform(), [&](std::string_view name, std::string_view bytes) {
+        ++shown;
+        seen[std::string(name)] = bytes;
+    });
+    EXPECT_EQ(shown, 3);
+    for (const char* name : {kDataFileName, kPeopleSheetName, kIngredientSheetName}) {
+        std::ifstream in(dir / name, std::ios::binary);
+        EXPECT_EQ(seen[name], std::string(std::istreambuf_iterator<char>(in), {})) << name;
+    }
 }
 
 TEST_F(StartUp, WrongDataFileStopsBeforeTheSheets) {

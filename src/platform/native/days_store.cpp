@@ -30,7 +30,16 @@ bool ends_with(const std::string& s, std::string_view end) {
 // A file of the folder, read whole unless it is larger than a replay may be.
 std::optional<std::string> read_bounded(const std::filesystem::path& p, std::string& problem) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) {
+    const auto status = std::filesystem::status(p, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        problem = "there is no such file";
+        return std::nullopt;
+    }
+    if (ec) {
+        problem = "cannot be read (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
         problem = "not a file";
         return std::nullopt;
     }
@@ -77,19 +86,27 @@ std::string day_file_name(const Stamp& p, int n) {
 }
 
 Kept keep_day(const std::string& folder, const Day& day) {
+    try {
+        return keep_text(folder, day.played, write_day(day));
+    } catch (const std::exception& e) {
+        return {"", "The day was not kept in " + folder + ": " + e.what() + "."};
+    }
+}
+
+Kept keep_text(const std::string& folder, const Stamp& played, const std::string& text) {
     const std::string fail = "The day was not kept in " + folder + ": ";
     try {
         if (folder.empty()) return {"", "The day was not kept: there is no days folder."};
         std::error_code ec;
         std::filesystem::create_directories(file_path(folder), ec);
         if (ec) return {"", fail + "the folder cannot be made (" + ec.message() + ")."};
-        const Kept temp = store_system::write_temporary(folder, write_day(day));
+        const Kept temp = store_system::write_temporary(folder, text);
         if (!temp.ok()) return {"", fail + temp.problem + "."};
         // The first free name of the day's second: another game may be keeping a day of
         // the same second at this moment, and neither replaces the other's.
         std::string problem = "every name of its second is taken";
         for (int n = 1; n <= kMaxSameSecond; ++n) {
-            const std::string path = path_in(folder, day_file_name(day.played, n));
+            const std::string path = path_in(folder, day_file_name(played, n));
             const store_system::Naming named = store_system::name_file(temp.path, path, problem);
             if (named == store_system::Naming::Done) return {path, ""};
             if (named == store_system::Naming::Failed) break;
@@ -99,6 +116,24 @@ Kept keep_day(const std::string& folder, const Day& day) {
     } catch (const std::exception& e) {
         return {"", fail + e.what() + "."};
     }
+}
+
+OpenedDay open_day(const std::string& path) {
+    OpenedDay o;
+    try {
+        const auto bytes = read_bounded(file_path(path), o.problem);
+        if (!bytes) {
+            o.unreadable = true;
+            return o;
+        }
+        o.day = read_day(*bytes);
+    } catch (const ReplayError& e) {
+        o.problem = e.what();
+    } catch (const std::exception& e) {
+        o.problem = std::string("cannot be read (") + e.what() + ")";
+        o.unreadable = true;
+    }
+    return o;
 }
 
 DaysList list_days(const std::string& folder) {
@@ -116,16 +151,8 @@ DaysList list_days(const std::string& folder) {
             if (ec) break;
             const std::string name = utf8_path(it->path().filename());
             if (!ends_with(name, kReplayExtension) || name.front() == '.') continue;
-            KeptDay k;
-            k.file = name;
-            if (const auto bytes = read_bounded(it->path(), k.problem)) {
-                try {
-                    k.day = read_day(*bytes);
-                } catch (const ReplayError& e) {
-                    k.problem = e.what();
-                }
-            }
-            list.days.push_back(std::move(k));
+            OpenedDay opened = open_day(utf8_path(it->path()));
+            list.days.push_back({name, std::move(opened.day), std::move(opened.problem)});
         }
         if (ec) list.problem = "The days folder " + folder + " could not be read to its end (" + ec.message() + ").";
         std::sort(list.days.begin(), list.days.end(),

@@ -43,6 +43,18 @@ struct Kept {
 
 // Writes the day into `folder`, creating the folder (and its parents) when missing.
 Kept keep_day(const std::string& folder, const Day& day);
+// The same for a day already written as its file's text (write_day), played at `played`.
+Kept keep_text(const std::string& folder, const Stamp& played, const std::string& text);
+
+// A replay file as the game reads it: the day it holds, or why it cannot be read (the
+// reader's line and reason when it is not a day). A file larger than a replay may be is
+// read no further than that.
+struct OpenedDay {
+    std::optional<Day> day;
+    std::string problem;
+    bool unreadable = false;  // the file could not be read at all (missing, not a file, denied)
+};
+OpenedDay open_day(const std::string& path);
 
 // One file of the folder as the list shows it.
 struct KeptDay {

@@ -1,5 +1,7 @@
-// The days folder on Linux: where the environment puts it, and a folder the player may not
-// write to.
+// The days folder on Linux: where the environment puts it, a folder the player may not
+// write to, and a writer killed at every step of its write.
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,9 +9,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "driver/recorder.h"
+#include "driver/replay.h"
 #include "platform/native/days_store.h"
 #include "support/support.h"
 
@@ -115,6 +119,81 @@ TEST(DaysStoreLinux, AReadOnlyFolderIsToldAndLeftAsItWas) {
     EXPECT_TRUE(fs::is_empty(dir));
     ::chmod(dir.c_str(), 0755);
     fs::remove_all(tmp);
+}
+
+// A writer killed at any step of its write leaves the day whole or not there at all. The
+// writer, a child process, is stopped at every system call it makes, on the way in and on
+// the way out (ptrace), and killed at the first stop, then in a new run at the second, and
+// so on until a run writes the day to its end.
+TEST(DaysStoreLinux, AKillAtAnyStepOfTheWriteLeavesTheDayWholeOrNotThere) {
+    Day day;
+    day.game = kGameVersion;
+    day.played = {2026, 7, 1, 18, 30, 0, 540};
+    for (size_t i = 0; i < 16; ++i) day.opening.panel_slot[i] = uint8_t(i);
+    for (int i = 0; i < 2000; ++i) day.keys.push_back({uint16_t(i / 2), int16_t(i % 2 ? kVkUp : kVkLeft)});
+    day.outcome = {kDayTicks, false, 0, 0, 0};
+    const std::string text = write_day(day);
+    const fs::path root = fs::path(out_path("days_store")) / "killed";
+
+    int kills = 0;
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("killed at stop " + std::to_string(stop));
+        const fs::path dir = root / std::to_string(stop);
+        fs::remove_all(dir);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(77);
+            ::raise(SIGSTOP);
+            ::_exit(keep_day((dir / "moguriko" / "days").string(), day).ok() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "ptrace is not allowed here";
+        ASSERT_TRUE(WIFSTOPPED(status));
+        ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+        bool finished = false;
+        for (int stops = 0;;) {
+            ASSERT_EQ(::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr), 0);
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            if (WIFEXITED(status)) {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                finished = true;
+                break;
+            }
+            if (WIFSTOPPED(status) && WSTOPSIG(status) == (SIGTRAP | 0x80) && ++stops == stop) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ++kills;
+                break;
+            }
+        }
+        // Whatever the folder holds: the day whole, or no day; a temporary file perhaps,
+        // which the listing passes over.
+        const fs::path folder = dir / "moguriko" / "days";
+        int days = 0;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.rfind(".mgday-", 0) == 0) continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text) << name;
+            EXPECT_EQ(name, day_file_name(day.played));
+            ++days;
+        }
+        const DaysList list = list_days(folder.string());
+        EXPECT_EQ(list.days.size(), size_t(days));
+        for (const KeptDay& k : list.days) EXPECT_TRUE(k.day.has_value()) << k.file << ": " << k.problem;
+        if (finished) {
+            EXPECT_EQ(days, 1) << "the write that ran to its end";
+            break;
+        }
+        if (HasFatalFailure() || stop > 1000) break;
+    }
+    fs::remove_all(root);
+    // Every step: making the folders, the temporary file, writing, flushing, naming, and
+    // flushing the folder, each on its way in and out.
+    EXPECT_GT(kills, 10);
 }
 
 }  // namespace
