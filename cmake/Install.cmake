@@ -37,10 +37,11 @@ add_custom_target(game_manual ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/moguriko
 install(FILES ${CMAKE_BINARY_DIR}/packaging/moguriko.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The icon, drawn by tools/icon.cpp from the sprite sheets in every size of MG_ICON_SIZES;
-# those the hicolor theme has folders for are installed (20 and 40 are Windows' sizes).
+# those the hicolor theme has folders for are installed (20 and 40 are Windows' sizes). The
+# browser's installed game takes MG_WEB_ICONS from the same folder (scripts/web.sh).
 set(MG_ICON_FILES)
-foreach(size ${MG_ICON_SIZES})
-  list(APPEND MG_ICON_FILES ${CMAKE_BINARY_DIR}/icons/${size}.png)
+foreach(name ${MG_ICON_SIZES} ${MG_WEB_ICONS})
+  list(APPEND MG_ICON_FILES ${CMAKE_BINARY_DIR}/icons/${name}.png)
 endforeach()
 add_custom_command(OUTPUT ${MG_ICON_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons

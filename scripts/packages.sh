@@ -13,6 +13,8 @@
 #   wasm          the browser build's toolchain: emscripten (and FreeType's source version)
 #   web           the browser's site: the faces it cuts down, fontTools, stb, xxHash
 #   web-test      the browser's tests: Chromium, Node with npm
+#   web-engines   the browser's tests in the other engines players bring: WebKit (its
+#                 WebDriver and MiniBrowser, in a virtual X server) and Firefox ESR
 #   mingw         the Windows build's toolchain: MinGW-w64 (and the source versions of the
 #                 libraries cross-built with it)
 #   windows       the Windows zip: icoutils packs the icon; the IPA faces ship in it
@@ -39,6 +41,7 @@ mg_packages() {
         # nodejs: each is asked for only when its command is missing.
         command -v node >/dev/null || echo nodejs
         command -v npm >/dev/null || echo npm ;;
+      web-engines) echo webkit2gtk-driver firefox-esr xvfb xauth ;;
       mingw) echo cmake ninja-build dpkg-dev g++-mingw-w64-x86-64 mingw-w64-tools libfreetype-dev libsdl2-dev ;;
       windows) echo icoutils fonts-ipafont-gothic fonts-ipafont-mincho ;;
       windows-test) echo wine wine64 xvfb xauth xdotool libx11-dev libxtst-dev libgtest-dev locales \

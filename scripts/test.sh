@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   1. the whole CTest suite (unit, end-to-end in a virtual X server, soak) in build/,
-#      and the browser build in build-web/ with its tests in headless Chromium;
+#      and the browser build in build-web/ with its tests in headless Chromium, and what
+#      a player meets in it in Firefox ESR and WebKit too;
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
 #      build-asan/ (scripts/sanitize.sh);
 #   3. a 30-second run of each fuzz target (scripts/fuzz.sh);
@@ -23,11 +24,12 @@ fi
 status=0
 ctest --test-dir "$MG_ROOT/build" --output-on-failure --timeout 120 -j "$MG_JOBS" || status=1
 # The browser build (scripts/web.sh) and its end-to-end tests in Chromium, which compare
-# with build/'s render.
+# with build/'s render (label web), and in the other engines players bring (label engines).
 . "$MG_ROOT/scripts/web.sh"
 mg_test_tools wasm
+mg_install web-engines
 mg_web_build
-ctest --test-dir "$MG_ROOT/build-web" -L web --output-on-failure || status=1
+ctest --test-dir "$MG_ROOT/build-web" -L 'web|engines' --output-on-failure || status=1
 "$MG_ROOT/scripts/sanitize.sh" --timeout 240 || status=1
 "$MG_ROOT/scripts/fuzz.sh" 30 || status=1
 # The Windows build, cross-compiled, and its tests under Wine (CTest label windows).

@@ -14,14 +14,17 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/thirdparty.sh"
 
 # mg_web_build: the site in build-web/site/ (the preset web, configured through emcmake).
+# Its icons are drawn by the Linux build's icon tool (tools/icon.cpp), in build/.
 mg_web_build() {
-  mg_install web
+  mg_install build web
+  mg_build game_icons
   mg_thirdparty wasm
   # A new FreeType prefix (a new version or recipe) needs a fresh configure: the cache
   # remembers the old library's paths.
   local fresh=()
   if mg_thirdparty_stale "$MG_ROOT/build-web" wasm; then fresh=(--fresh); fi
-  (cd "$MG_ROOT" && emcmake cmake --preset web "${fresh[@]}" -DCMAKE_FIND_ROOT_PATH="$MG_WASM_PREFIX") >/dev/null
+  (cd "$MG_ROOT" && emcmake cmake --preset web "${fresh[@]}" -DCMAKE_FIND_ROOT_PATH="$MG_WASM_PREFIX" \
+     -DMG_ICON_DIR="$MG_ROOT/build/icons") >/dev/null
   mg_compile web
 }
 

@@ -1,6 +1,6 @@
 // icon: draws the game's desktop icon from its own sprite sheets and writes it as PNG
-// files with a transparent background, one per size, for the hicolor icon theme and the
-// Windows program's icon.
+// files with a transparent background, one per size, for the hicolor icon theme, the
+// Windows program's icon and the browser's installed game.
 //
 //   icon [--data DIR] OUTDIR
 //
@@ -12,8 +12,13 @@
 //   40, 48       the 20 and the 24 enlarged twice;
 //   32           the cook facing the player, whole;
 //   64 and up    the cook behind the green counter with a hamburger on it, drawn at 64 and
-//                enlarged twice and four times.
-// Writes OUTDIR/<size>.png for 16, 20, 24, 32, 40, 48, 64, 128 and 256.
+//                enlarged two, three, four and eight times.
+// Writes OUTDIR/<size>.png for 16, 20, 24, 32, 40, 48, 64, 128, 192, 256 and 512, and
+// OUTDIR/maskable.png: the 512 for a phone's home screen, which cuts every icon to a shape
+// of its own (a circle, a rounded square ...). It has no see-through pixel: the shop's
+// black floor fills the square and the counter runs across it from edge to edge, and the
+// cook and the hamburger keep to the circle of 4/5 of its width in the middle that every
+// shape leaves whole.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -67,6 +72,14 @@ void draw_part(Picture& p, int dx, int dy, const Sheet& s, const DishPart& d) {
                 p.set(dx + x, dy + d.dy + y, s.at(d.picture.x + x, d.picture.y + y));
 }
 
+// The green counter from y down, as wide as the picture, with the blue strip below it
+// inset by `inset` on either side.
+void draw_counter(Picture& p, int y, int inset) {
+    p.box(0, y, p.w - 1, y + 13, kCounterTop);
+    p.box(0, y + 14, p.w - 1, y + 19, kCounterFront);
+    p.box(inset, y + 20, p.w - 1 - inset, y + 23, kLightBlue);
+}
+
 // The size x size square of p whose top left corner is (x0, y0).
 Picture cut(const Picture& p, int x0, int y0, int size) {
     Picture out(size, size);
@@ -117,10 +130,18 @@ int main(int argc, char** argv) {
         // The cook behind the counter, the first dish of the menu in front of him.
         Picture scene(64, 64);
         draw_cell(scene, 1, 8, people, 32, 32);
-        scene.box(0, 30, 63, 43, kCounterTop);
-        scene.box(0, 44, 63, 49, kCounterFront);
-        scene.box(4, 50, 59, 53, kLightBlue);
+        draw_counter(scene, 30, 4);
         for_each_dish_part(data.menu[0].parts, [&](const DishPart& d) { draw_part(scene, 31, 2, food, d); });
+
+        // The same on the floor, at 128 and enlarged four times. What the scene holds lies
+        // within (1, 2) to (63, 53); moved by (32, 36) its farthest corner is 41 pixels from
+        // the middle, inside the 51 of the circle that every mask keeps.
+        Picture floor(128, 128);
+        floor.box(0, 0, 127, 127, kBlack);
+        draw_counter(floor, 30 + 36, 0);
+        for (int y = 0; y < scene.h; ++y)
+            for (int x = 0; x < scene.w; ++x)
+                if (scene.alpha[size_t(y) * size_t(scene.w) + size_t(x)]) floor.set(x + 32, y + 36, scene.px[size_t(y) * size_t(scene.w) + size_t(x)]);
 
         // Head and shoulders: his head is 16 pixels wide at its widest (x 8 to 23) and 12 high
         // under the cap's top (y 1 to 12); the larger cuts take in more of his shirt, down to
@@ -130,7 +151,8 @@ int main(int argc, char** argv) {
         auto write = [&](const Picture& p) { return p.write(out + "/" + std::to_string(p.w) + ".png"); };
         bool ok = true;
         for (const Picture& p : {head16, head20, head24, small, enlarge(head20, 2), enlarge(head24, 2)}) ok = write(p) && ok;
-        for (int k : {1, 2, 4}) ok = write(enlarge(scene, k)) && ok;
+        for (int k : {1, 2, 3, 4, 8}) ok = write(enlarge(scene, k)) && ok;
+        ok = enlarge(floor, 4).write(out + "/maskable.png") && ok;
         if (!ok) {
             std::fprintf(stderr, "icon: cannot write into %s\n", out.c_str());
             return 1;

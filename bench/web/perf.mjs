@@ -13,15 +13,17 @@
 //     page's.
 //
 //   scripts/web.sh --build && cmake --build build-web --target bench_tick_web
-//   node bench/web/perf.mjs [--loads N] [--seconds S] [--runs R] [--site DIR] [--beside DIR]
+//   node bench/web/perf.mjs [--loads N] [--seconds S] [--runs R] [--site DIR] [--beside DIR] [--first-frame]
 //
-// --site measures another build of the site; --beside adds the idle shop day of another
-// build (an older one, say) to the idle cases, measured side by side with them.
+// --site measures another build of the site; --beside adds another build (an older one,
+// say) to the first frames and to the idle cases, measured side by side with them;
+// --first-frame stops after the first frames.
 //
 // It needs the desktop build (build/bench_tick) and playwright-core as the tests install
 // it (MG_WEB_TEST_DIR, as in tests/web/support.mjs).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
@@ -139,17 +141,59 @@ console.log(`| **total** | ${size.total.bytes} | ${size.total.gzip} (${(size.tot
 const site = await serve({}, SITE);
 const browser = await launch();
 
-const firsts = [];
-for (let i = 0; i < LOADS; ++i) {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.goto(site.url);
+// The first frame: from navigation start to the mark the page sets when it has put the title
+// screen on the canvas. Each site is a copy whose files were last changed two hours ago,
+// served with their dates, as a web server serves them; with --beside the two sites take
+// turns. A first visit is in a fresh profile; the next start is a second visit in the same
+// profile once the first one is over (and its worker, if it has one, in charge), when the
+// browser holds every file and, without a worker, deems them fresh for a while yet.
+const aged = (dir) => {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'moguriko-perf-'));
+  fs.cpSync(dir, copy, { recursive: true });
+  const then = new Date(Date.now() - 2 * 3600 * 1000);
+  const age = (p) => {
+    if (fs.statSync(p).isDirectory()) for (const f of fs.readdirSync(p)) age(path.join(p, f));
+    fs.utimesSync(p, then, then);
+  };
+  age(copy);
+  return copy;
+};
+const firstFrame = async (page) => {
   await page.waitForFunction(() => performance.getEntriesByName('moguriko-first-frame').length > 0);
-  firsts.push(await page.evaluate(() => performance.getEntriesByName('moguriko-first-frame')[0].startTime));
-  await context.close();
+  return page.evaluate(() => performance.getEntriesByName('moguriko-first-frame')[0].startTime);
+};
+const loadSites = await Promise.all([SITE, ...(BESIDE ? [BESIDE] : [])].map(async (dir) => {
+  const copy = aged(dir);
+  return { dir, copy, worker: fs.existsSync(path.join(copy, 'worker.js')), server: await serve({}, copy, { dated: true }),
+           first: [], next: [] };
+}));
+for (let i = 0; i < LOADS; ++i) {
+  for (const s of loadSites) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(s.server.url);
+    s.first.push(await firstFrame(page));
+    if (s.worker) await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await page.goto('about:blank');
+    await page.goto(s.server.url);
+    s.next.push(await firstFrame(page));
+    await context.close();
+  }
 }
-console.log(`## First frame after navigation (${LOADS} loads, fresh profile each)\n`);
-console.log(`median ${median(firsts).toFixed(0)} ms, range ${Math.min(...firsts).toFixed(0)} to ${Math.max(...firsts).toFixed(0)} ms\n`);
+console.log(`## First frame after navigation (${LOADS} loads of each site, medians and ranges, ms)\n`);
+console.log('| site | first visit, fresh profile | next start, files two hours old |\n|---|---|---|');
+const range = (xs) => `${median(xs).toFixed(0)} (${Math.min(...xs).toFixed(0)} to ${Math.max(...xs).toFixed(0)})`;
+for (const s of loadSites) {
+  console.log(`| ${s.dir}${s.worker ? ' (with its worker)' : ''} | ${range(s.first)} | ${range(s.next)} |`);
+  await s.server.close();
+  fs.rmSync(s.copy, { recursive: true });
+}
+console.log('');
+if (process.argv.includes('--first-frame')) {
+  await browser.close();
+  await site.close();
+  process.exit(0);
+}
 
 console.log(`## Idle CPU (${SECONDS} s each, ${RUNS} runs side by side, medians; % of a core)\n`);
 const other = BESIDE && await serve({}, BESIDE);

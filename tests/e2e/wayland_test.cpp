@@ -266,12 +266,16 @@ TEST_F(Wayland, TheTitleScreenWithItsTitleBarTakesKeysAndClosesByItsCloseBox) {
         << "Left did not walk the cook to the panel";
 
     // A click on the close box ends the game at once, with status 0. The pointer goes there
-    // first, and the click follows once the game's window has seen it come in.
+    // first, and the click follows once the game's window has seen it come in. A busy
+    // compositor may miss a lone motion, so the pointer moves by a pixel at each look until
+    // the window hears of it.
     ASSERT_NE(bar.close_x, 0);
     const int entered = events(game.log(), "wl_pointer@", ".enter(");
-    x->pointer_to(output, bar.close_x, bar.close_y);
-    ASSERT_TRUE(eventually(5s, [&] { return events(game.log(), "wl_pointer@", ".enter(") > entered; }))
-        << "the pointer never comes into the close box";
+    int wiggle = 0;
+    ASSERT_TRUE(eventually(10s, [&] {
+        x->pointer_to(output, bar.close_x + (wiggle++ % 2), bar.close_y);
+        return events(game.log(), "wl_pointer@", ".enter(") > entered;
+    }, 200ms)) << "the pointer never comes into the close box";
     x->pointer_to(output, bar.close_x, bar.close_y, 1);
     ASSERT_TRUE(game.wait(5s)) << "the game is still running after its close box was clicked";
     EXPECT_EQ(*game.status, 0) << game.log();

@@ -7,11 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { AREA, compare, count, eventually, native, open, SITE, seen, start, state, stop, tempDir } from './support.mjs';
-
-const RED = [255, 0, 0];
-// The logo's box on the canvas.
-const LOGO = [AREA + 120, AREA + 8, AREA + 520, AREA + 140];
+import { AREA, compare, count, eventually, GROWN, LOGO, native, open, RED, SITE, seen, start, state, stop, tempDir } from './support.mjs';
 
 let browser, site, shots;
 before(async () => {
@@ -49,7 +45,7 @@ test('the title grows its logo about its centre', async () => {
     }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-state'] });
   }, LOGO);
   const page = await open(context, site.url);
-  await eventually(page, 'the logo to grow', async () => (await count(page, ...LOGO, RED)) > 2000);
+  await eventually(page, 'the logo to grow', async () => (await count(page, ...LOGO, RED)) > GROWN);
   const early = await page.evaluate(() => window.firstRed);
   const grown = await count(page, ...LOGO, RED);
   assert.ok(early < grown / 4, `the logo did not start small (${early} red pixels, then ${grown})`);
@@ -146,7 +142,7 @@ test('Esc on the title says goodbye in a box; after it the page offers a new sta
 
   await page.click('#again');
   await page.waitForFunction(() => document.body.dataset.state === 'running');
-  await eventually(page, 'the logo to grow again', async () => (await count(page, ...LOGO, RED)) > 2000);
+  await eventually(page, 'the logo to grow again', async () => (await count(page, ...LOGO, RED)) > GROWN);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -8,6 +8,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
+import { ARROWS, checkKeys, overlap, shown } from './checks.mjs';
 import { compare, eventually, frame, open, seen, start, stop, W, H } from './support.mjs';
 
 let browser, site;
@@ -20,49 +21,6 @@ const TABLET = { viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2 };
 const LAPTOP = { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 };
 const WIDE = { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 };
 const TOUCH = { hasTouch: true, isMobile: true };
-
-// What the page shows: the visible picture's box in CSS pixels, how many device pixels a
-// game pixel takes, whether it is smoothed and from what; the keys' boxes; the layout.
-async function shown(page) {
-  return page.evaluate(() => {
-    const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
-    const picture = [...document.querySelectorAll('#screen canvas')].filter((c) => !c.hidden);
-    const canvas = picture[0];
-    const keys = {};
-    for (const k of document.querySelectorAll('.keys button')) if (k.offsetParent) keys[k.className] = box(k);
-    return {
-      pictures: picture.length,
-      picture: box(canvas),
-      id: canvas.id,
-      backing: [canvas.width, canvas.height],
-      rendering: getComputedStyle(canvas).imageRendering,
-      dpr: devicePixelRatio,
-      view: { w: document.documentElement.clientWidth, h: innerHeight },
-      layout: document.body.dataset.layout,
-      keys,
-      scrolled: scrollY,
-    };
-  });
-}
-
-const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-// The gap between two boxes: 0 when they touch or overlap.
-const gap = (a, b) => Math.hypot(Math.max(0, a.x - (b.x + b.w), b.x - (a.x + a.w)),
-                                 Math.max(0, a.y - (b.y + b.h), b.y - (a.y + a.h)));
-const ARROWS = ['up', 'left', 'right', 'down'];
-
-// Checks the on-screen keys against the picture and the screen.
-function checkKeys(s, what) {
-  assert.deepEqual(Object.keys(s.keys).sort(), ['down', 'esc', 'left', 'right', 'space', 'up'], what);
-  for (const [name, k] of Object.entries(s.keys)) {
-    assert.ok(k.w >= 44 && k.h >= 44, `${what}: ${name} is ${k.w} x ${k.h}`);
-    assert.ok(k.x >= 0 && k.y >= 0 && k.x + k.w <= s.view.w && k.y + k.h <= s.view.h,
-              `${what}: ${name} is off the screen at ${JSON.stringify(k)}`);
-    assert.ok(!overlap(k, s.picture), `${what}: ${name} lies over the picture`);
-  }
-  for (const a of ARROWS)
-    assert.ok(gap(s.keys.esc, s.keys[a]) >= 44, `${what}: Esc is beside ${a} (${gap(s.keys.esc, s.keys[a])} px apart)`);
-}
 
 // The picture at each screen, by the device pixels one game pixel takes: a whole number
 // (crisp), or "fill" (smoothed down from the next whole multiple) spanning the width or

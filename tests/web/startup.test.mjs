@@ -12,6 +12,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 
+import { readable, status } from './checks.mjs';
 import { launch, open, serve, SITE } from './support.mjs';
 
 let browser;
@@ -21,43 +22,6 @@ after(async () => { await browser?.close(); });
 const real = (name) => fs.readFileSync(path.join(SITE, name));
 // The first lines of a file of the site.
 const lines = (name, n) => Buffer.from(real(name).toString('latin1').split('\n').slice(0, n).join('\n') + '\n', 'latin1');
-
-// What the page says over the picture: the two languages, the command, the contrast of
-// each against the panel (WCAG's ratio), and whether the panel covers the picture's place.
-function status(page) {
-  return page.evaluate(() => {
-    const rgb = (c) => c.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
-    const luminance = (c) => {
-      const [r, g, b] = rgb(c).map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
-      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    };
-    const contrast = (el) => {
-      const a = luminance(getComputedStyle(el).color), b = luminance(getComputedStyle(document.getElementById('status')).backgroundColor);
-      return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
-    };
-    const el = (id) => document.getElementById(id);
-    const box = (e) => JSON.stringify(e.getBoundingClientRect());
-    return {
-      visible: !el('status').hidden && el('status').offsetParent !== null,
-      ja: el('status-ja').textContent,
-      en: el('status-en').textContent,
-      enLang: el('status-en').lang,
-      how: el('status-how').hidden ? '' : el('status-how').textContent,
-      contrast: Math.min(contrast(el('status-ja')), contrast(el('status-en'))),
-      over: box(el('status')) === box(el('screen')),
-      retry: !el('retry').hidden,
-    };
-  });
-}
-
-function readable(s, what) {
-  assert.equal(s.visible, true, `${what}: nothing said`);
-  assert.match(s.ja, /[\u3040-\u30ff\u4e00-\u9fff]/, `${what}: no Japanese: ${s.ja}`);
-  assert.equal(s.enLang, 'en');
-  assert.ok(s.en.length > 0, `${what}: no English`);
-  assert.ok(s.contrast >= 7, `${what}: contrast ${s.contrast.toFixed(2)}`);
-  assert.equal(s.over, true, `${what}: not over the picture`);
-}
 
 test('while the program loads the page says so, readably', async () => {
   const site = await serve();

@@ -1,6 +1,7 @@
 // Shared by the browser's end-to-end tests: the site served by a small server of their
-// own (with files spoiled or missing on request), Debian's Chromium driven through
-// playwright-core, waiting for a condition, and the canvas's pixels.
+// own (with files spoiled or missing on request, or not answering at all), Debian's
+// Chromium driven through playwright-core, waiting for a condition, and the canvas's
+// pixels.
 //
 // MG_SITE_DIR        the players' site (default: build-web/site of this checkout); the
 //                    test site (the same page with the test program and test.js, whose
@@ -24,20 +25,34 @@ const { chromium } = createRequire(path.join(modules, 'package.json'))('playwrig
 
 export const W = 656, H = 416;  // the canvas: the client area
 export const AREA = 10;         // the drawing area starts at (10, 10)
+// The title's logo: its box on the canvas, its colour, and as many pixels of it as show it
+// grown.
+export const LOGO = [AREA + 120, AREA + 8, AREA + 520, AREA + 140];
+export const RED = [255, 0, 0];
+export const GROWN = 2000;
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.png': 'image/png',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves a site (the test site unless told) on a free port of 127.0.0.1. `files` replaces
 // files by their path in the site ('mg-im.dat'): a Buffer is served instead, null is
-// missing (404).
-export async function serve(files = {}, root = TEST_SITE) {
+// missing (404). Every answer says not to keep it, unless `dated`: then the server
+// answers as a plain static server does (as scripts/web.sh's does), with each file's time
+// as Last-Modified, nothing about keeping it, and 304 to a request whose copy is as new,
+// so that browsers keep what it serves by their own rules. The names asked for are in
+// `requests`; while `offline` is set the server drops every connection unanswered, like a
+// server that cannot be reached.
+export async function serve(files = {}, root = TEST_SITE, { dated = false } = {}) {
+  const requests = [], sockets = new Set();
+  let down = false;
   const server = http.createServer((req, res) => {
+    if (down) return req.socket.destroy();
     const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname).replace(/^\/+/, '') || 'index.html';
-    const send = (status, body, type) => {
-      res.writeHead(status, { 'content-type': type || 'application/octet-stream', 'cache-control': 'no-store' });
+    requests.push(name);
+    const send = (status, body, type, headers = { 'cache-control': 'no-store' }) => {
+      res.writeHead(status, { 'content-type': type || 'application/octet-stream', ...headers });
       res.end(body);
     };
     if (name in files) {
@@ -46,25 +61,53 @@ export async function serve(files = {}, root = TEST_SITE) {
     }
     const file = path.join(root, name);
     if (!file.startsWith(root + path.sep)) return send(403, 'forbidden');
-    fs.readFile(file, (err, body) => (err ? send(404, 'not found') : send(200, body, TYPES[path.extname(name)])));
+    fs.readFile(file, (err, body) => {
+      if (err) return send(404, 'not found');
+      if (!dated) return send(200, body, TYPES[path.extname(name)]);
+      const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+      const since = Date.parse(req.headers['if-modified-since'] || '');
+      if (since >= modified.getTime()) return send(304, undefined, undefined, {});
+      send(200, body, TYPES[path.extname(name)], { 'last-modified': modified.toUTCString() });
+    });
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     files,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    requests,
+    get offline() { return down; },
+    // Stops answering at once: connections a browser keeps open are dropped too.
+    set offline(on) {
+      down = on;
+      if (on) for (const socket of sockets) socket.destroy();
+    },
+    close: () => {
+      for (const socket of sockets) socket.destroy();
+      return new Promise((resolve) => server.close(resolve));
+    },
   };
 }
 
 // Debian's Chromium, headless, with a fresh profile of its own (playwright makes one for
 // every launch); playwright-core never downloads a browser.
+const CHROMIUM = {
+  executablePath: process.env.MG_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+         '--disable-component-update', '--no-first-run', '--disable-sync'],
+};
 export function launch() {
-  return chromium.launch({
-    executablePath: process.env.MG_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-           '--disable-component-update', '--no-first-run', '--disable-sync'],
-  });
+  return chromium.launch(CHROMIUM);
+}
+
+// Chromium with a profile kept in `dir`, as a player's is: a browser context, not an
+// off-the-record one (which offers no installing).
+export function launchProfile(dir, options = {}) {
+  return chromium.launchPersistentContext(dir, { ...CHROMIUM, ...options });
 }
 
 // Chromium and the test site as every test file starts them before its tests, and stops

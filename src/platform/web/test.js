@@ -1,7 +1,13 @@
 // The test site's window.mgTest, over the test program's entry points (test_api.cpp): what
 // the page delivered to the game, a script played on virtual time, the page's Shift-JIS
-// decoder. The players' site has neither this file nor those entry points.
+// decoder; and the errors on the page. The players' site has neither this file nor those entry points.
 'use strict';
+
+// What went wrong on the page from here on: every engine's tests can read it, also where the
+// driver reports no errors of the page.
+const pageErrors = [];
+window.addEventListener('error', (e) => pageErrors.push(e.message));
+window.addEventListener('unhandledrejection', (e) => pageErrors.push(String(e.reason)));
 
 document.addEventListener('moguriko:program', (e) => {
   const { game, session } = e.detail;
@@ -14,6 +20,7 @@ document.addEventListener('moguriko:program', (e) => {
     try { return f(p); } finally { game._free(p); }
   };
   window.mgTest = {
+    errors: () => pageErrors.slice(),
     // Starts the game afresh with a seed and a script (src/driver/script.h) on virtual
     // time; null, or what went wrong.
     play: (seed, script) => withString(script, (p) => text(game._mg_test_play(session, record, seed, p))),

@@ -5,16 +5,58 @@
 (function (mg) {
   const NAMES = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic.ttf', 'fonts/mincho.ttf'];
 
-  // Fetches every file: a list of [name, bytes], or of [name, null, problem] for a file
-  // that cannot be fetched, the problem as the player reads it. The server is asked every
-  // time (a copy in the cache is checked, not taken), in case the player has replaced a
-  // file.
+  // The copies of the files the game last started with, in the browser's Cache Storage,
+  // for a start when the server cannot be reached. The site's worker (worker.js) keeps the
+  // rest of the site and leaves these to the page.
+  const COPIES = 'moguriko-players-files';
+
+  // Fetches every file: a list of [name, bytes], or of [name, null, answer] for a file
+  // that cannot be fetched, with the server's answer ({ status, statusText }; null when
+  // there was none). The server is asked every time (a copy in the cache is checked, not
+  // taken), in case the player has replaced a file. (A <link rel="preload"> cannot ask so:
+  // a browser answers it from its cache, for hours after a file was last changed, and hands
+  // that answer to this request too.) Only when the server cannot be reached is the copy
+  // kept at the last start taken, if there is one.
   function fetchAll() {
     return Promise.all(NAMES.map((name) =>
       fetch(name, { cache: 'no-cache' })
         .then((r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)])
-                           : [name, null, mg.status.http(name, r)]),
-              () => [name, null, mg.status.unreachable(name)])));
+                           : [name, null, { status: r.status, statusText: r.statusText }]),
+              () => kept(name))));
+  }
+
+  // The copy kept of a file, or no answer.
+  async function kept(name) {
+    try {
+      const copy = await caches.match(name, { cacheName: COPIES });
+      if (copy) return [name, new Uint8Array(await copy.arrayBuffer())];
+    } catch { /* no Cache Storage here (not a secure context), or nothing kept */ }
+    return [name, null, null];
+  }
+
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+
+  // Keeps a copy of each file the game has started with, writing only those that differ
+  // from the copy kept. A copy that cannot be kept (no Cache Storage outside a secure
+  // context, the browser's storage full) only means no play without the server.
+  async function keep(files) {
+    try {
+      const cache = await caches.open(COPIES);
+      for (const [name, bytes] of files) {
+        const copy = await cache.match(name);
+        if (copy && same(new Uint8Array(await copy.arrayBuffer()), bytes)) continue;
+        await cache.put(name, new Response(bytes));
+      }
+    } catch (e) {
+      console.warn(`moguriko: the game's files cannot be kept for play offline: ${e.message || e}`);
+    }
+  }
+
+  // What went wrong with the files, as the player reads it (status.js): one message for
+  // each file that could not be fetched.
+  function problems(files) {
+    return files.filter(([, bytes]) => !bytes)
+      .map(([name, , answer]) => (answer ? mg.status.http(name, answer) : mg.status.unreachable(name)));
   }
 
   // Puts the files in the program's file system, in place of those of a last start.
@@ -26,5 +68,19 @@
     }
   }
 
-  mg.files = { fetchAll, install };
+  // The first start's files are asked for as soon as this file runs, early in the page's
+  // head, while the rest of the page and the program load.
+  let first = location.protocol === 'file:' ? null : fetchAll();
+
+  mg.files = {
+    fetchAll,
+    problems,
+    install,
+    keep,
+    first() {
+      const files = first || fetchAll();
+      first = null;
+      return files;
+    },
+  };
 })(window.moguriko = window.moguriko || {});

@@ -1,8 +1,8 @@
 // The page around the game: it loads the program and the files, starts the game, shows
 // its message boxes as dialogs and says when it has ended. The game itself
 // (moguriko.wasm) takes the keyboard's keys and runs its timers; status.js, picture.js,
-// layout.js, keys.js, gamepad.js, sound.js, files.js, keep.js, chart.js and days.js do the
-// rest of the page.
+// layout.js, keys.js, gamepad.js, sound.js, files.js, offline.js, keep.js, chart.js and
+// days.js do the rest of the page.
 'use strict';
 
 (function (mg) {
@@ -10,6 +10,7 @@
   const box = $('box');
   let game = null;   // the program (moguriko.js)
   let session = 0;   // its session
+  let taken = null;  // the files it started with
 
   mg.press = (vk) => { if (game) game._mg_press(session, vk); };
   mg.pad = (index, held, x, y) => { if (game) game._mg_pad(session, index, held, x, y); };
@@ -25,17 +26,19 @@
   // ---- start-up ------------------------------------------------------------------------------
 
   // Starts the game once the files are there; a file that cannot be fetched is named, and
-  // the player can try again.
+  // the player can try again. A new version of the site that waits is taken first.
   async function start(files) {
     setState('loading');
     mg.status.loading();
+    await mg.offline.beforeStart();
     files = await files;
-    const problems = files.filter((f) => f[2]).map((f) => f[2]);
+    const problems = mg.files.problems(files);
     if (problems.length) {
       mg.status.failed(problems, { retry: () => start(mg.files.fetchAll()) });
       return;
     }
     mg.files.install(game.FS, files);
+    taken = files;
     mark('moguriko-files');
     game._mg_start(session);
   }
@@ -67,6 +70,9 @@
     mg.status.hide();
     setState('running');
     mark('moguriko-first-frame');
+    // The files it started with are kept before the worker is in charge: a page the worker
+    // answers has them for play without the server.
+    mg.files.keep(taken).then(mg.offline.started);
   }
 
   // A modal box with one OK button, as the desktop shows it. The game waits for it.
@@ -123,7 +129,7 @@
       () => programFailed(mg.status.unreachable('moguriko.js')));
     return;
   }
-  const files = mg.files.fetchAll();  // while the program compiles
+  const files = mg.files.first();  // asked for already, while the program compiles
   const canvas = $('canvas');
   createMoguriko({
     canvas,
