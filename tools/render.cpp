@@ -14,6 +14,16 @@
 //   2500:end                                                stop (else after the last event)
 //
 // A script file holds the same events separated by blanks or lines; "#" starts a comment.
+//
+//   render [--data DIR] --keep FILE.mgday [EVENT...]
+//
+// also keeps the first day the script plays to its results screen as a replay file, and
+//
+//   render [--data DIR] --day FILE.mgday [--shot FILE.png]
+//
+// plays a kept day without a window, says whether it ends as the file records (the exit
+// status is 1 when it does not, or when it cannot be played) and pictures its results
+// screen.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,7 +36,11 @@
 
 #include "driver/compose.h"
 #include "driver/driver.h"
+#include "driver/digest.h"
 #include "driver/headless.h"
+#include "driver/player.h"
+#include "driver/recorder.h"
+#include "driver/replay.h"
 #include "driver/script.h"
 #include "platform/native/native.h"
 #include "screen/png.h"
@@ -39,7 +53,8 @@ using namespace mg;
 [[noreturn]] void usage(const std::string& why) {
     std::fprintf(stderr,
                  "render: %s\n"
-                 "usage: render [--seed N] [--data DIR] [--script FILE] [TICK:ACTION...]\n"
+                 "usage: render [--seed N] [--data DIR] [--script FILE] [--keep FILE.mgday] [TICK:ACTION...]\n"
+                 "       render [--data DIR] --day FILE.mgday [--shot FILE.png]\n"
                  "  actions: space esc left up right down shot=FILE.png auto manual end\n",
                  why.c_str());
     std::exit(2);
@@ -51,13 +66,49 @@ bool shot(const Form1& form, const std::string& path) {
     return write_png(path, px.data(), kClientW, kClientH);
 }
 
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) usage("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Plays the kept day in `path` on a game started from `dir`; pictures its results in `png`.
+int play_day(const std::string& dir, const std::string& path, const std::string& png) {
+    Day day;
+    try {
+        day = read_day(read_text(path));
+    } catch (const ReplayError& e) {
+        std::fprintf(stderr, "render: %s: %s\n", path.c_str(), e.what());
+        return 1;
+    }
+    std::unique_ptr<Headless> game;
+    FileDigests files;
+    try {
+        const Platform sys = native_platform();
+        game = std::make_unique<Headless>(read_game_files(dir, sys.decode_sjis), sys, 0);
+        files = digests_in(dir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "render: the game cannot start: %s\n", e.what());
+        return 1;
+    }
+    const Verification v = verify_day(*game->f, day, files);
+    std::printf("%s\n", v.message.c_str());
+    if (!png.empty() && !shot(*game->f, png)) {
+        std::fprintf(stderr, "render: cannot write %s\n", png.c_str());
+        return 1;
+    }
+    return v.same ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::optional<uint64_t> seed;
     std::string dir;
     program_dir(dir);
-    std::string script;
+    std::string script, keep, day, day_shot;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -72,19 +123,25 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--data") {
             dir = value();
+        } else if (a == "--keep") {
+            keep = value();
+        } else if (a == "--day") {
+            day = value();
+        } else if (a == "--shot") {
+            day_shot = value();
         } else if (a == "--script") {
-            const std::string path = value();
-            std::ifstream in(path);
-            if (!in) usage("cannot read " + path);
-            std::ostringstream text;
-            text << in.rdbuf();
-            script += text.str() + "\n";
+            script += read_text(value()) + "\n";
         } else if (a == "-h" || a == "--help") {
             usage("plays a scripted run and writes pictures");
         } else {
             script += a + "\n";
         }
     }
+    if (!day.empty()) {
+        if (!script.empty() || !keep.empty()) usage("--day plays a kept day: no script with it");
+        return play_day(dir, day, day_shot);
+    }
+    if (!day_shot.empty()) usage("--shot goes with --day");
     std::vector<ScriptEvent> events;
     try {
         events = parse_script(script);
@@ -105,6 +162,17 @@ int main(int argc, char** argv) {
     }
     Form1* form = game->f.get();
 
+    std::unique_ptr<DayRecorder> recorder;
+    if (!keep.empty()) {
+        try {
+            recorder = std::make_unique<DayRecorder>(game->driver, digests_in(dir));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "render: %s\n", e.what());
+            return 1;
+        }
+    }
+    std::optional<Day> kept;
+
     int status = 0;
     ScriptPlayer player(game->driver, std::move(events));
     while (!player.done()) {
@@ -119,6 +187,17 @@ int main(int argc, char** argv) {
                 status = 1;
             }
         });
+        if (recorder && !kept) kept = recorder->take();
+    }
+    if (recorder && !kept) {
+        std::fprintf(stderr, "render: the script played no day to its results screen: nothing kept\n");
+        status = 1;
+    } else if (recorder) {
+        std::ofstream out(keep, std::ios::binary);
+        if (!(out << write_day(*kept)) || !out.flush()) {
+            std::fprintf(stderr, "render: cannot write %s\n", keep.c_str());
+            status = 1;
+        }
     }
     for (const HostLog::Box& box : game->log.boxes)
         std::fprintf(stderr, "render: message box \"%s\": %s\n", utf8(box.caption).c_str(), utf8(box.text).c_str());

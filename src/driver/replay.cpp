@@ -32,10 +32,6 @@ std::string key_text(int16_t code) {
     return std::to_string(code);
 }
 
-std::string verdict_text(const DayOutcome& o) {
-    const Verdict v = day_verdict(o.abandoned ? kPhaseAbandoned : kPhaseClosing, o.takings, o.net);
-    return utf8(v.heading) + " " + utf8(v.first) + " " + utf8(v.second);
-}
 
 int days_in_month(int year, int month) {
     static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -200,6 +196,20 @@ int16_t read_key(const Reader& r, std::string_view w) {
 }
 
 }  // namespace
+
+std::string verdict_text(const DayOutcome& o) {
+    const Verdict v = day_verdict(o.abandoned ? kPhaseAbandoned : kPhaseClosing, o.takings, o.net);
+    return utf8(v.heading) + " " + utf8(v.first) + " " + utf8(v.second);
+}
+
+std::string day_file_name(const Stamp& p, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d_%02d-%02d-%02d", p.year, p.month, p.day, p.hour, p.minute,
+                  p.second);
+    std::string name = buf;
+    if (n > 1) name += "_" + std::to_string(n);
+    return name + kReplayExtension;
+}
 
 std::string stamp_text(const Stamp& s) {
     char buf[48];

@@ -68,6 +68,14 @@ struct ReplayError : std::runtime_error {
 // When a day was played as the file writes it: "2025-06-01 14:03:27 +09:00".
 std::string stamp_text(const Stamp& s);
 
+// The file name a day is kept under, by when it was played: "2025-06-01_14-03-27.mgday";
+// the n-th file of one second (n > 1) gets "_n" before the extension.
+std::string day_file_name(const Stamp& played, int n = 1);
+
+// The verdict of a day's results screen as the file writes it: the heading and the two
+// lines, between single spaces.
+std::string verdict_text(const DayOutcome& o);
+
 // The file of a day. The day must be within the bounds above.
 std::string write_day(const Day& day);
 

@@ -279,16 +279,17 @@ TEST(DayPlayer, AWatchedDayIsNotRecordedAgainAndTheNextOneIs) {
     EXPECT_TRUE(rec.recording());
 }
 
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The days the recorder kept for the fuzzer's corpus, played by an earlier build: they still
 // play to the outcome they record, and every spoiled copy and every input that fuzzing
 // found is refused by the reader with a ReplayError (any other exception or a crash fails).
 TEST(DayPlayer, KeptDaysOfTheFuzzingCorpusStillPlayAsRecorded) {
     namespace fs = std::filesystem;
     const fs::path fuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
-    auto slurp = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    };
     const FileDigests files = digests_in(data_dir());
     int played = 0, refused = 0;
     for (const char* where : {"corpus", "regressions"}) {
@@ -309,6 +310,17 @@ TEST(DayPlayer, KeptDaysOfTheFuzzingCorpusStillPlayAsRecorded) {
     }
     EXPECT_GE(played, 3);
     EXPECT_GE(refused, 6);
+}
+
+// A day played with real keys in the browser (WebAssembly, libc++) plays here to the same
+// outcome: two ingredients thrown away, a loss.
+TEST(DayPlayer, ADayKeptInTheBrowserPlaysAsRecorded) {
+    const Day day = read_day(slurp(std::filesystem::path(MG_SOURCE_DIR) / "tests/data/browser-day.mgday"));
+    Game g(Game::Shipped);
+    const Verification v = verify_day(*g.f, day, digests_in(data_dir()));
+    EXPECT_TRUE(v.same) << v.message;
+    EXPECT_EQ(v.replayed.waste, 2);
+    EXPECT_EQ(v.replayed.net, -100);
 }
 
 }  // namespace

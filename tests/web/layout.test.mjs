@@ -70,10 +70,11 @@ for (const c of cases) {
         else assert.ok(k.x >= right, `${what}: ${name} is not right of it`);
       }
     }
-    // The key guide, beside or below the picture, in both languages.
-    assert.equal(await page.isVisible('#guide'), true);
-    const guide = await page.locator('#guide').boundingBox();
-    assert.ok(!overlap(guide, s.picture), `${what}: the guide covers the picture`);
+    // The kept days and the key guide, beside or below the picture.
+    for (const part of ['#days', '#guide']) {
+      assert.equal(await page.isVisible(part), true, `${what}: ${part} is not shown`);
+      assert.ok(!overlap(await page.locator(part).boundingBox(), s.picture), `${what}: ${part} covers the picture`);
+    }
     assert.deepEqual(page.errors, []);
     await context.close();
   });

@@ -76,15 +76,6 @@ Stamp local_now() {
     }
 }
 
-std::string day_file_name(const Stamp& p, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d_%02d-%02d-%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
-    std::string name = buf;
-    if (n > 1) name += "_" + std::to_string(n);
-    return name + kReplayExtension;
-}
-
 Kept keep_day(const std::string& folder, const Day& day) {
     try {
         return keep_text(folder, day.played, write_day(day));

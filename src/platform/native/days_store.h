@@ -30,10 +30,6 @@ DaysFolder days_folder();
 // (DayRecorder::clock).
 Stamp local_now();
 
-// The file name a day is kept under, by when it was played: "2025-06-01_14-03-27.mgday";
-// the n-th file of one second (n > 1) gets "_n" before the extension.
-std::string day_file_name(const Stamp& played, int n = 1);
-
 // What keeping a day came to: the path of the file written, or one line saying why not.
 struct Kept {
     std::string path;

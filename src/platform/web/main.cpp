@@ -1,7 +1,8 @@
 // The browser front-end. The page (page/page.js) fetches the data file, the sheets and
 // the fonts into the program's file system, makes a session and starts it; from then on
 // the page's key events, its on-screen keys, its controllers and one timeout at a time
-// drive the game through the driver.
+// drive the game through the driver. Every day played is handed to the page to keep, and
+// a kept day can be watched in its place (days.cpp).
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "base/startup_error.h"
+#include "driver/digest.h"
+#include "platform/web/days.h"
 #include "platform/web/platform_web.h"
 #include "platform/web/session.h"
 #include "platform/web/vkey.h"
@@ -29,35 +32,20 @@ EM_JS(void, page_started, (), { Module.onStarted(); });
 EM_JS(void, page_ended, (int failed), { Module.onEnded(failed != 0); });
 EM_JS(void, page_beep, (), { Module.onBeep(); });
 
-uint64_t now_ms() { return uint64_t(emscripten_get_now()); }
-
-void schedule(Session& s);
-
-// The timeout: fires the timer events that are due, one at a time, presenting after each.
+// The timeout: fires the timer events that are due, one at a time, presenting after each;
+// a watched day's player hands the day its keys between them.
 void wake(void* data) {
     Session& s = *static_cast<Session*>(data);
     s.timeout = 0;
     if (!s.live || s.modal || !s.driver) return;
-    const uint64_t now = now_ms();
+    const uint64_t now = game_now(s);
     if (s.watch.woke) s.watch.woke();
-    for (Fired f; (f = s.driver->fire_due(now)) != Fired::None;) {
+    for (Fired f; (f = s.watching ? s.watching->player->fire_due(now) : s.driver->fire_due(now)) != Fired::None;) {
         if (s.watch.fired) s.watch.fired(f);
         present(s.canvas, *s.form);
+        days_after_event(s);
     }
     schedule(s);
-}
-
-// Sleeps until the next timer event is due. Nothing is due while a box is open or after
-// the end; a browser that throttles the page only makes the timeout late, and the driver
-// fires a late timer once.
-void schedule(Session& s) {
-    if (s.timeout != 0) emscripten_clear_timeout(s.timeout);
-    s.timeout = 0;
-    if (!s.live || s.modal || !s.driver || s.driver->ended) return;
-    const uint64_t now = now_ms();
-    const uint64_t due = s.driver->next_due(now);
-    if (due == Countdown::kNever) return;
-    s.timeout = emscripten_set_timeout(wake, double(due > now ? due - now : 0), &s);
 }
 
 // After a key or a closed box: the game goes on, or the page says it has ended.
@@ -71,10 +59,22 @@ void press(Session& s, int16_t vk) {
     if (s.watch.key) s.watch.key(vk);
     s.driver->key(vk);
     present(s.canvas, *s.form);
+    days_after_event(s);
     carry_on(s);
 }
 
-bool accepts_keys(const Session& s) { return s.live && !s.modal && !s.failed && s.driver && !s.driver->ended; }
+bool accepts_keys(const Session& s) {
+    return s.live && !s.modal && !s.failed && s.driver && !s.driver->ended && !s.watching;
+}
+
+// A key of the player's: the game's, or while a day is watched the watching's (which never
+// hands it to the day).
+void player_key(Session& s, int16_t vk) {
+    if (s.watching && !s.modal)
+        watching_key(s, vk);
+    else if (accepts_keys(s))
+        press(s, vk);
+}
 
 // The keys the game answers and those that would scroll the page: the browser does
 // nothing else with them. Every other key still reaches the game but keeps its meaning
@@ -91,11 +91,11 @@ bool owned_by_game(int16_t vk) {
 
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* data) {
     Session& s = *static_cast<Session*>(data);
-    if (!accepts_keys(s)) return EM_FALSE;  // a box takes its own keys
+    if (!accepts_keys(s) && !(s.watching && !s.modal)) return EM_FALSE;  // a box takes its own keys
     const int16_t vk = virtual_key(e->key, e->code);
     if (vk == 0) return EM_FALSE;
     const bool own = owned_by_game(vk) && !e->ctrlKey && !e->altKey && !e->metaKey;
-    press(s, vk);  // auto-repeat too: each repeat is a key-down of its own, as on the desktop
+    player_key(s, vk);  // auto-repeat too: each repeat is a key-down of its own, as on the desktop
     return own ? EM_TRUE : EM_FALSE;
 }
 
@@ -139,9 +139,36 @@ int16_t axis_value(double v) {
 
 }  // namespace
 
+uint64_t game_now(const Session& s) {
+    const double page = emscripten_get_now() - s.clock.page_base;
+    return s.clock.game_base + uint64_t(page > 0 ? page * s.clock.speed : 0);
+}
+
+void set_speed(Session& s, double speed) {
+    s.clock.game_base = game_now(s);
+    s.clock.page_base = emscripten_get_now();
+    s.clock.speed = speed;
+    schedule(s);
+}
+
+// Sleeps until the next timer event is due, on the page's clock run at the session's speed.
+// Nothing is due while a box is open or after the end; a browser that throttles the page
+// only makes the timeout late, and the driver fires a late timer once.
+void schedule(Session& s) {
+    if (s.timeout != 0) emscripten_clear_timeout(s.timeout);
+    s.timeout = 0;
+    if (!s.live || s.modal || !s.driver || s.driver->ended) return;
+    const uint64_t now = game_now(s);
+    const uint64_t due = s.driver->next_due(now);
+    if (due == Countdown::kNever) return;
+    s.timeout = emscripten_set_timeout(wake, double(due > now ? due - now : 0) / s.clock.speed, &s);
+}
+
 void start(Session& s, bool live) {
     s.live = false;
     schedule(s);  // cancels a pending wake-up
+    s.watching.reset();
+    s.recorder.reset();
     s.driver.reset();
     s.form = std::make_unique<Form1>();
     s.driver = std::make_unique<Driver>(*s.form);
@@ -149,11 +176,14 @@ void start(Session& s, bool live) {
     s.modal = s.failed = false;
     connect_host(s);
     try {
-        s.form->Form_Load("", web_platform(""));
+        s.files = FileDigests{};
+        s.form->Form_Load("", web_platform(""), digesting(s.files));
     } catch (const StartupError& e) {
         fail_start(s, e);
         return;
     }
+    s.clock = PageClock{emscripten_get_now(), uint64_t(emscripten_get_now()), s.hurry};
+    record_days(s);
     present(s.canvas, *s.form);
     page_started();
     s.live = live;
@@ -182,9 +212,7 @@ EMSCRIPTEN_KEEPALIVE void mg_dialog_closed(Session* s) {
 }
 
 // A key of the page's on-screen keys.
-EMSCRIPTEN_KEEPALIVE void mg_press(Session* s, int vk) {
-    if (mg::accepts_keys(*s)) mg::press(*s, int16_t(vk));
-}
+EMSCRIPTEN_KEEPALIVE void mg_press(Session* s, int vk) { mg::player_key(*s, int16_t(vk)); }
 
 // The page's look at controller `index` of the Gamepad API: the buttons of the standard
 // layout that are held (bit n for buttons[n]) and the left stick. A push is a key while
@@ -196,8 +224,7 @@ EMSCRIPTEN_KEEPALIVE void mg_pad(Session* s, int index, uint32_t held, double x,
     for (const StickAxis axis : {StickAxis::X, StickAxis::Y})
         if (const int16_t k = mg::pad_stick(s->pads, index, axis, mg::axis_value(axis == StickAxis::X ? x : y)))
             keys.push_back(k);
-    for (const int16_t k : keys)
-        if (mg::accepts_keys(*s)) mg::press(*s, k);
+    for (const int16_t k : keys) mg::player_key(*s, k);
 }
 
 // Controller `index` was pulled out.

@@ -1,14 +1,19 @@
 // One run of the game in the page: the game object, its driver, the canvas and the
-// controllers, and what the page has to know about them. The page makes one session and
-// hands it back with every call; a new start replaces the game in it.
+// controllers, the recorder of its days or the kept day being watched, and what the page
+// has to know about them. The page makes one session and hands it back with every call; a
+// new start replaces the game in it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "driver/day.h"
 #include "driver/driver.h"
 #include "driver/pad.h"
+#include "driver/player.h"
+#include "driver/recorder.h"
 #include "platform/web/canvas.h"
 #include "shell/form1.h"
 
@@ -24,20 +29,50 @@ struct Watch {
     std::function<void()> beep;
 };
 
+// The game's clock: the page's milliseconds, run `speed` times faster from the moment it
+// was last set (a kept day watched at 1 to 16 times its pace). A change of speed keeps
+// the game's time where it is.
+struct PageClock {
+    double page_base = 0;    // the page's time when the speed was set
+    uint64_t game_base = 0;  // the game's time then
+    double speed = 1;
+};
+
+// A kept day played in the canvas. The player holds the day by reference: the day is kept
+// here with it.
+struct Watching {
+    Day day;
+    std::unique_ptr<DayPlayer> player;
+    bool told_end = false;  // the page has been told the results screen is up
+};
+
 struct Session {
     std::unique_ptr<Form1> form;
     std::unique_ptr<Driver> driver;
+    std::unique_ptr<DayRecorder> recorder;  // keeps the days played here
+    std::unique_ptr<Watching> watching;     // the kept day being watched, or none
+    FileDigests files;                      // of the data file and the sheets, as the game's start read them
     Canvas canvas;
     Pads pads;            // the controllers, by the index the page's Gamepad API gives them
+    PageClock clock;
+    double hurry = 1;     // how much faster a played day runs (the test program's; 1 in the game)
     long timeout = 0;     // the pending wake-up (a setTimeout), 0 for none
     bool live = false;    // the timers run on the page's clock and the page's keys reach the game
     bool modal = false;   // a message box is open: no key or timer reaches the game
     bool failed = false;  // the game could not start
+    std::string reply;    // text handed back to the page
     Watch watch;
 };
 
 // Starts the game in the session afresh from the files in the program's file system: on
 // the page's clock with the page's keys when `live`, else left to a caller that drives it.
 void start(Session& s, bool live);
+
+// The game's time now on the session's clock, and the clock set to run at `speed` from now.
+uint64_t game_now(const Session& s);
+void set_speed(Session& s, double speed);
+
+// Sleeps until the next timer event is due (none while a box is open or after the end).
+void schedule(Session& s);
 
 }  // namespace mg

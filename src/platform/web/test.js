@@ -26,6 +26,8 @@ document.addEventListener('moguriko:program', (e) => {
     play: (seed, script) => withString(script, (p) => text(game._mg_test_play(session, record, seed, p))),
     // Plays up to the next picture and shows it; its name, or null at the end.
     step: () => text(game._mg_test_step(session, record)),
+    // A played day runs `factor` times faster from now on, a new start included.
+    hurry: (factor) => game._mg_test_hurry(session, factor),
     // The game's phase, hour, the cook's place (column, row) and pending walk (0 for none:
     // he takes a key); since the page loaded, the keys delivered (the last 64), the
     // TmrSystem events fired on the page's clock and the most of them in one wake-up, and

@@ -1,6 +1,6 @@
 // The test program's interface (the test site's test.js offers it to the end-to-end tests
 // as window.mgTest; the players' program has none of it). A test watches what the page
-// delivers to the game (keys, timer events, beeps), plays a script of src/driver/script.h
+// delivers to the game (keys, timer events, beeps), hurries the page's clock, plays a script of src/driver/script.h
 // on virtual time from a fresh start with a fixed seed, as the render tool does, to compare
 // the canvas with render's pictures, and runs the page's Shift-JIS decoder on bytes of its
 // own.
@@ -94,6 +94,13 @@ EMSCRIPTEN_KEEPALIVE int mg_test_decode(const char* bytes, int n, char32_t* out)
     if (!mg::decode_sjis_web(std::string_view(bytes, size_t(n)), text)) return -1;
     std::copy(text.begin(), text.end(), out);
     return int(text.size());
+}
+
+// A played day runs `factor` times faster from now on (and after every new start), so that
+// a test sees it end in seconds. A watched day keeps its own speed.
+EMSCRIPTEN_KEEPALIVE void mg_test_hurry(Session* s, double factor) {
+    s->hurry = factor;
+    if (!s->watching) mg::set_speed(*s, factor);
 }
 
 // What a test may want to know, as JSON.

@@ -1,8 +1,8 @@
 // The page around the game: it loads the program and the files, starts the game, shows
 // its message boxes as dialogs and says when it has ended. The game itself
 // (moguriko.wasm) takes the keyboard's keys and runs its timers; status.js, picture.js,
-// layout.js, keys.js, gamepad.js, sound.js, files.js and offline.js do the rest of the
-// page.
+// layout.js, keys.js, gamepad.js, sound.js, files.js, offline.js, keep.js, chart.js and
+// days.js do the rest of the page.
 'use strict';
 
 (function (mg) {
@@ -141,6 +141,8 @@
     onEnded: ended,
     onBeep: mg.sound.beep,
     onDrawn: mg.picture.drawn,
+    onDay: mg.days.kept,
+    onWatching: mg.days.watching,
     printErr: (s) => console.error(s),
   }).then((m) => {
     game = m;
