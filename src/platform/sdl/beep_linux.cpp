@@ -38,6 +38,11 @@ void close_device(SDL_AudioDeviceID device) {
 // The player: waits for a beep, plays it on the device (opening it first if it is
 // closed), and closes the device and stops SDL audio after a quiet second.
 void play(Beeper& b) {
+    // SDL keeps per-thread data (its error text) for any thread that calls it, and frees it
+    // by itself only for threads it started.
+    struct ThreadData {
+        ~ThreadData() { SDL_TLSCleanup(); }
+    } thread_data;
     SDL_AudioDeviceID device = 0;
     uint32_t played = 0;
     std::unique_lock lock(b.m);
