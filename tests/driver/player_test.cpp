@@ -279,11 +279,6 @@ TEST(DayPlayer, AWatchedDayIsNotRecordedAgainAndTheNextOneIs) {
     EXPECT_TRUE(rec.recording());
 }
 
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The days the recorder kept for the fuzzer's corpus, played by an earlier build: they still
 // play to the outcome they record, and every spoiled copy and every input that fuzzing
 // found is refused by the reader with a ReplayError (any other exception or a crash fails).

@@ -22,16 +22,12 @@
 #include <set>
 
 namespace fs = std::filesystem;
+using mg::test::slurp;
 
 namespace e2e {
 namespace {
 
 const std::string kReplayName = "モグリコ（再生中）";
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void put(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());

@@ -14,16 +14,13 @@
 
 #include "base/startup_error.h"
 #include "screen/sheet.h"
+#include "support/support.h"
 
 namespace mg {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::slurp;
 
 const fs::path kFuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
 

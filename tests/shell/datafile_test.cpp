@@ -14,6 +14,7 @@
 #include "shell/datafile.h"
 #include "shell/form1.h"
 #include "support/sjis.h"
+#include "support/support.h"
 
 namespace mg {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::sjis;
+using test::slurp;
 
 struct Fields {
     std::vector<std::string> ingredient_lines;  // "name,icon"
@@ -188,10 +190,6 @@ TEST(DataFile, InvalidShiftJisInAFieldIsFatal) {
 // refused with a StartupError: a crash or any other exception fails the whole run.
 TEST(DataFile, FuzzingInputsAreReadOrRefused) {
     const fs::path fuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
-    auto slurp = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    };
     int files = 0;
     for (const char* where : {"corpus", "regressions"}) {
         // A kind with no regression yet has no directory in a fresh clone.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "driver/compose.h"
@@ -101,6 +103,18 @@ void script_rnd(Form1& form, std::vector<double> values) {
 std::string data_dir() { return std::string(MG_SOURCE_DIR) + "/data"; }
 
 std::string out_path(const std::string& name) { return std::string(MG_BINARY_DIR) + "/" + name; }
+
+std::filesystem::path scratch(const std::string& suite, const std::string& name) {
+    const std::filesystem::path p = std::filesystem::path(out_path(suite)) / name;
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 bool write_client_png(const Form1& form, const std::string& path) {
     std::vector<Color> out;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,12 @@ std::string data_dir();
 
 // Where a test's own files go (pictures of its screens, scratch files), in the build tree.
 std::string out_path(const std::string& name);
+
+// A folder of a test's own under out_path(suite), empty at the start.
+std::filesystem::path scratch(const std::string& suite, const std::string& name);
+
+// A file's whole content; empty when it cannot be read.
+std::string slurp(const std::filesystem::path& p);
 
 // Writes the composed client area (with labels) as a PNG, for looking at a test's screen.
 // Returns false on failure.

@@ -22,12 +22,7 @@ using namespace std::chrono_literals;
 
 const FileDigests kFiles{{1, 2}, {3, 4}, {5, 6}};
 
-fs::path scratch(const std::string& name) {
-    const fs::path p = fs::path(out_path("day_keeper")) / name;
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
+fs::path scratch(const std::string& name) { return test::scratch("day_keeper", name); }
 
 // A day from the title screen to its results, the autoplaying cook at work, and back to
 // the title. Returns its outcome as the results screen showed it.

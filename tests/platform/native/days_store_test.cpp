@@ -19,18 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own for a test, empty at the start.
-fs::path scratch(const std::string& name) {
-    const fs::path p = fs::path(out_path("days_store")) / name;
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+fs::path scratch(const std::string& name) { return test::scratch("days_store", name); }
 
 void put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
