@@ -29,5 +29,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_s
 # same code without a display.
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$MG_JOBS" -LE e2e "$@" || status=$?
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir "$build" --output-on-failure -j "$MG_JOBS" -L e2e "$@" || status=$?
+# The tests that play whole days in real time (WholeDays.*) are left out: the keeping, the
+# writer thread and the watching they drive are sanitized in the unit tests.
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --test-dir "$build" --output-on-failure -j "$MG_JOBS" -L e2e \
+  -E '^WholeDays\.' "$@" || status=$?
 exit $status

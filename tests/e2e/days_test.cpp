@@ -134,12 +134,16 @@ protected:
     int placed_ = 0;  // the games started by start(), each placed right of the last
 };
 
+// The tests that play whole days, three minutes of real time each: the sanitized run leaves
+// them out (scripts/sanitize.sh), as what they run of the game is sanitized in the unit tests.
+using WholeDays = Days;
+
 // A day played with real keys beside another game's day, in the same days folder, both
 // shops opened in the same second: each day is kept whole under a name of its own, the
 // spoiled and foreign files of the folder are listed as unreadable and left alone, the kept
 // day verifies, and watched at speed 16 (the player's keys going nowhere) it ends on the
 // live day's results screen, pixel for pixel, and is not kept again.
-TEST_F(Days, ADayIsKeptWholeAndWatchedAgainToTheSameResults) {
+TEST_F(WholeDays, ADayIsKeptWholeAndWatchedAgainToTheSameResults) {
     const fs::path data = fs::path(tmp.path) / "shared-data";
     const fs::path folder = data / "moguriko" / "days";
     const std::string day_text = slurp(fs::path(MG_SOURCE_DIR) / "fuzz" / "corpus" / "replay" / "first_day.mgday");
@@ -231,7 +235,7 @@ TEST_F(Days, ADayIsKeptWholeAndWatchedAgainToTheSameResults) {
 // in one line why the day was not kept, goes back to its title, and leaves the folder as it
 // was. The read-only folder and the full file system are made real in a user namespace of
 // the game's own (unshare -rm), where the read-only mount holds even for root.
-TEST_F(Days, AStorageThatFailsNeverStopsTheGame) {
+TEST_F(WholeDays, AStorageThatFailsNeverStopsTheGame) {
     if (run({"/usr/bin/unshare", "-rm", "/bin/true"}, tmp.path + "/unshare.log") != 0)
         GTEST_SKIP() << "no user namespaces here (unshare -rm): " << slurp(tmp.path + "/unshare.log");
     const fs::path ro = fs::path(tmp.path) / "ro";
