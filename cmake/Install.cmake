@@ -43,6 +43,7 @@ set(MG_ICON_FILES)
 foreach(name ${MG_ICON_SIZES} ${MG_WEB_ICONS})
   list(APPEND MG_ICON_FILES ${CMAKE_BINARY_DIR}/icons/${name}.png)
 endforeach()
+list(REMOVE_DUPLICATES MG_ICON_FILES)  # 32 px is both a desktop and a browser size
 add_custom_command(OUTPUT ${MG_ICON_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
   COMMAND icon --data ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/icons
