@@ -266,14 +266,16 @@ TEST_F(Wayland, TheTitleScreenWithItsTitleBarTakesKeysAndClosesByItsCloseBox) {
         << "Left did not walk the cook to the panel";
 
     // A click on the close box ends the game at once, with status 0. The pointer goes there
-    // first, and the click follows once the game's window has seen it come in. A busy
-    // compositor may miss a lone motion, so the pointer moves by a pixel at each look until
-    // the window hears of it.
+    // first, and the click follows once the game's window has seen it come in. Now and then
+    // weston's x11 back-end takes none of the pointer's motions within its output window (its
+    // cursor stays in the top left corner, however often the pointer moves), but it does take
+    // the place where the pointer comes into that window: so the pointer leaves the output
+    // and comes back into it at the close box, until the game's window hears of it.
     ASSERT_NE(bar.close_x, 0);
     const int entered = events(game.log(), "wl_pointer@", ".enter(");
-    int wiggle = 0;
     ASSERT_TRUE(eventually(10s, [&] {
-        x->pointer_to(output, bar.close_x + (wiggle++ % 2), bar.close_y);
+        x->pointer_to(output, kOutputW * k + 20, 20);
+        x->pointer_to(output, bar.close_x, bar.close_y);
         return events(game.log(), "wl_pointer@", ".enter(") > entered;
     }, 200ms)) << "the pointer never comes into the close box";
     x->pointer_to(output, bar.close_x, bar.close_y, 1);
