@@ -159,85 +159,145 @@ function xvfb() {
   });
 }
 
+const DRIVER_LOG = path.join(process.env.MG_WEB_TEST_DIR || os.tmpdir(), 'webkit-driver.log');
+
 // WebKitWebDriver on a free port, its MiniBrowsers drawn with `scale` device pixels to a CSS
-// pixel; a W3C WebDriver client of it.
+// pixel; a W3C WebDriver client of it. The driver, the MiniBrowser it starts and WebKit's
+// processes make one process group, which `stop` ends whole; what they say goes to
+// webkit-driver.log in the tests' folder (begun anew by each run), whose last lines an error
+// about an unanswered command quotes.
 async function webdriver(display, scale) {
   const port = await freePort();
+  const log = fs.openSync(DRIVER_LOG, 'a');
+  fs.writeSync(log, `---- WebKitWebDriver on port ${port}, GDK_SCALE=${scale}, ${new Date().toISOString()}\n`);
   const child = spawn(process.env.MG_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`], {
     env: { ...process.env, DISPLAY: display, GDK_SCALE: String(scale) },
-    stdio: 'ignore',
+    stdio: ['ignore', log, log],
+    detached: true,
   });
+  fs.closeSync(log);
+  const said = () => fs.readFileSync(DRIVER_LOG, 'utf8').trimEnd().split('\n').slice(-15).join('\n');
   const base = `http://127.0.0.1:${port}`;
+  // Every command is answered within a minute (a page load or a script gives up within
+  // half of one), or fails naming itself (`noAnswer` set when it went unanswered), rather
+  // than holding the test until CTest's timeout without a word of where it stood.
   async function send(method, url, body) {
-    const r = await fetch(base + url, { method, headers: { 'content-type': 'application/json' },
-                                        body: body === undefined ? undefined : JSON.stringify(body) });
+    let r;
+    try {
+      r = await fetch(base + url, { method, headers: { 'content-type': 'application/json' },
+                                    body: body === undefined ? undefined : JSON.stringify(body),
+                                    signal: AbortSignal.timeout(60000) });
+    } catch (e) {
+      const timedOut = e.name === 'TimeoutError';
+      throw Object.assign(new Error(`WebDriver ${method} ${url}: ${timedOut ? 'no answer within a minute' : e.message}` +
+                                    (timedOut ? `; the driver's last words (${DRIVER_LOG}):\n${said()}` : '')),
+                          { noAnswer: timedOut });
+    }
     const answer = await r.json();
     if (!r.ok) throw new Error(`WebDriver ${method} ${url}: ${answer.value?.error}: ${answer.value?.message}`);
     return answer.value;
   }
+  const stop = () => {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      // Already gone.
+    }
+  };
   for (const deadline = Date.now() + 10000; ;) {
     try {
       if ((await send('GET', '/status')).ready) break;
     } catch (e) {
-      if (Date.now() > deadline) throw new Error(`WebKitWebDriver does not answer: ${e.message}`);
+      if (Date.now() > deadline) {
+        stop();
+        throw new Error(`WebKitWebDriver does not answer: ${e.message}\n${said()}`);
+      }
     }
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  return { scale, send, stop: () => child.kill() };
+  return { scale, send, stop };
 }
 
 async function webkitEngine() {
+  fs.writeFileSync(DRIVER_LOG, '');
   const x = await xvfb();
   let driver = null;
+  // A page in a session of its own.
+  async function openPage(url, { width = 1000, height = 700, scale = 1 } = {}) {
+    // GDK_SCALE is read by MiniBrowser as it starts, from the driver's environment.
+    if (driver?.scale !== scale) {
+      driver?.stop();
+      driver = null;
+      driver = await webdriver(x.display, scale);
+    }
+    const { send } = driver;
+    const { sessionId } = await send('POST', '/session', {
+      // A load or a script that never ends fails its command within half a minute, rather
+      // than holding the test until CTest's timeout.
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
+                                     timeouts: { pageLoad: 30000, script: 30000 } } },
+    });
+    const session = `/session/${sessionId}`;
+    const self = {
+      // Run as an asynchronous script, so that a promise is awaited however the driver
+      // takes one; an exception in the page comes back as one here.
+      async evaluate(f, arg) {
+        const r = await send('POST', `${session}/execute/async`, {
+          script: `const done = arguments[arguments.length - 1];
+                   Promise.resolve().then(() => (${f})(arguments[0]))
+                     .then((value) => done({ value }), (e) => done({ error: String(e && e.stack || e) }));`,
+          args: [arg === undefined ? null : arg],
+        });
+        if ('error' in r) throw new Error(r.error);
+        return r.value;
+      },
+      until: (what, f, a) => until(self, what, f, a),
+      press: (key) => send('POST', `${session}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions: [
+        { type: 'keyDown', value: KEY_CODES[key] || key }, { type: 'keyUp', value: KEY_CODES[key] || key }] }] }),
+      async tap(selector) {
+        const element = await send('POST', `${session}/element`, { using: 'css selector', value: selector });
+        await send('POST', `${session}/element/${Object.values(element)[0]}/click`, {});
+      },
+      touch: () => self.evaluate(() => window.dispatchEvent(
+        new PointerEvent('pointerdown', { pointerType: 'touch', isPrimary: true, bubbles: true }))),
+      screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await send('GET', `${session}/screenshot`), 'base64')),
+      reload: () => send('POST', `${session}/refresh`, {}),
+      // A session that cannot be closed takes its driver with it: the next page starts a
+      // new one.
+      async close() {
+        try {
+          await send('DELETE', session);
+        } catch (e) {
+          if (driver?.send === send) {
+            driver.stop();
+            driver = null;
+          }
+          throw e;
+        }
+      },
+    };
+    // The window's size is the page's plus MiniBrowser's toolbar.
+    await send('POST', `${session}/window/rect`, { width, height });
+    const [w, h] = await self.evaluate(() => [innerWidth, innerHeight]);
+    if (w !== width || h !== height) await send('POST', `${session}/window/rect`, { width: 2 * width - w, height: 2 * height - h });
+    await send('POST', `${session}/url`, { url });
+    return self;
+  }
   return {
     can: { touch: false, scale: true },
-    // No touch screen: see `can`.
-    async open(url, { width = 1000, height = 700, scale = 1 } = {}) {
-      // GDK_SCALE is read by MiniBrowser as it starts, from the driver's environment.
-      if (driver?.scale !== scale) {
+    // No touch screen: see `can`. A driver that leaves the opening of a page unanswered (a
+    // run on a loaded machine once stood still for minutes where a test opened its page
+    // with a new driver) is ended with its browser, and a new one opens the page once more.
+    async open(url, options) {
+      try {
+        return await openPage(url, options);
+      } catch (e) {
+        if (!e.noAnswer) throw e;
+        console.error(`webkit: ${e.message}\nwebkit: the driver is started again`);
         driver?.stop();
-        driver = await webdriver(x.display, scale);
+        driver = null;
+        return openPage(url, options);
       }
-      const { send } = driver;
-      const { sessionId } = await send('POST', '/session', {
-        // A load or a script that never ends fails its command within half a minute, rather
-        // than holding the test until CTest's timeout.
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] },
-                                       timeouts: { pageLoad: 30000, script: 30000 } } },
-      });
-      const session = `/session/${sessionId}`;
-      const self = {
-        // Run as an asynchronous script, so that a promise is awaited however the driver
-        // takes one; an exception in the page comes back as one here.
-        async evaluate(f, arg) {
-          const r = await send('POST', `${session}/execute/async`, {
-            script: `const done = arguments[arguments.length - 1];
-                     Promise.resolve().then(() => (${f})(arguments[0]))
-                       .then((value) => done({ value }), (e) => done({ error: String(e && e.stack || e) }));`,
-            args: [arg === undefined ? null : arg],
-          });
-          if ('error' in r) throw new Error(r.error);
-          return r.value;
-        },
-        until: (what, f, a) => until(self, what, f, a),
-        press: (key) => send('POST', `${session}/actions`, { actions: [{ type: 'key', id: 'keyboard', actions: [
-          { type: 'keyDown', value: KEY_CODES[key] || key }, { type: 'keyUp', value: KEY_CODES[key] || key }] }] }),
-        async tap(selector) {
-          const element = await send('POST', `${session}/element`, { using: 'css selector', value: selector });
-          await send('POST', `${session}/element/${Object.values(element)[0]}/click`, {});
-        },
-        touch: () => self.evaluate(() => window.dispatchEvent(
-          new PointerEvent('pointerdown', { pointerType: 'touch', isPrimary: true, bubbles: true }))),
-        screenshot: async (file) => fs.writeFileSync(file, Buffer.from(await send('GET', `${session}/screenshot`), 'base64')),
-        reload: () => send('POST', `${session}/refresh`, {}),
-        close: () => send('DELETE', session),
-      };
-      // The window's size is the page's plus MiniBrowser's toolbar.
-      await send('POST', `${session}/window/rect`, { width, height });
-      const [w, h] = await self.evaluate(() => [innerWidth, innerHeight]);
-      if (w !== width || h !== height) await send('POST', `${session}/window/rect`, { width: 2 * width - w, height: 2 * height - h });
-      await send('POST', `${session}/url`, { url });
-      return self;
     },
     async close() {
       driver?.stop();
