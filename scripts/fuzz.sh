@@ -11,6 +11,7 @@
 # llvm (llvm-symbolizer, for readable traces).
 #
 #   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh --build      builds the targets and runs none
 set -euo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -24,6 +25,7 @@ mg_install build fuzz
 # The preset fuzz: clang, the fuzz targets only.
 mg_configure fuzz >/dev/null
 mg_compile fuzz
+[ "$seconds" != --build ] || exit 0
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -5,8 +5,8 @@
 #      a player meets in it in Firefox ESR and WebKit too;
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
 #      build-asan/ (scripts/sanitize.sh);
-#   3. a 30-second run of each fuzz target (scripts/fuzz.sh);
-#   4. the Windows build and its tests under Wine (scripts/windows.sh --test).
+#   3. the Windows build and its tests under Wine (scripts/windows.sh), and beside those
+#      tests a 30-second run of each fuzz target (scripts/fuzz.sh).
 # With arguments, only step 1 runs and the arguments go to ctest (for example -L unit,
 # or -R Compose).
 set -euo pipefail
@@ -31,9 +31,21 @@ mg_install web-engines
 mg_web_build
 ctest --test-dir "$MG_ROOT/build-web" -L 'web|engines' --output-on-failure || status=1
 "$MG_ROOT/scripts/sanitize.sh" --timeout 240 || status=1
-"$MG_ROOT/scripts/fuzz.sh" 30 || status=1
-# The Windows build, cross-compiled, and its tests under Wine (CTest label windows).
-"$MG_ROOT/scripts/windows.sh" --test || status=1
+# The fuzz targets and the Windows build, cross-compiled; then the Windows build's tests
+# under Wine (CTest label windows) with the fuzzers beside them, one at a time on one core:
+# most of those tests' time is a day under Wine passing in real time.
+"$MG_ROOT/scripts/fuzz.sh" --build || status=1
+if "$MG_ROOT/scripts/windows.sh" --build-tests; then
+  fuzz_log=$MG_ROOT/build-fuzz/beside-windows.log
+  "$MG_ROOT/scripts/fuzz.sh" 30 >"$fuzz_log" 2>&1 &
+  fuzzing=$!
+  ctest --test-dir "$MG_ROOT/build-win" -L windows --output-on-failure -j "$MG_JOBS" || status=1
+  wait "$fuzzing" || status=1
+  cat "$fuzz_log"
+else
+  status=1
+  "$MG_ROOT/scripts/fuzz.sh" 30 || status=1
+fi
 if [ $status -ne 0 ]; then
   echo "moguriko: some tests failed (see above)" >&2
 fi

@@ -11,6 +11,9 @@
 #                                scripts/perf.py --wine), then the tests under Wine (CTest
 #                                label windows: the unit tests, what the zip holds, and the
 #                                end-to-end test in Xvfb)
+#   scripts/windows.sh --build-tests
+#                                builds as --test does and stops there; then
+#                                `ctest --test-dir build-win -L windows` runs the tests
 #   scripts/windows.sh           the same as --build, then starts the game under Wine
 #                                when Wine is installed
 set -euo pipefail
@@ -18,8 +21,8 @@ set -euo pipefail
 
 mode=${1:-play}
 case $mode in
-  --build | --test | play) ;;
-  *) echo "usage: $0 [--build | --test]" >&2; exit 2 ;;
+  --build | --test | --build-tests | play) ;;
+  *) echo "usage: $0 [--build | --test | --build-tests]" >&2; exit 2 ;;
 esac
 
 WIN=$MG_ROOT/build-win
@@ -53,7 +56,7 @@ host_targets=(game_icons)
 preset=windows
 libraries=()
 settings=(-DMG_ICON_DIR="$MG_ROOT/build/icons")
-if [ "$mode" = --test ]; then
+if [ "$mode" = --test ] || [ "$mode" = --build-tests ]; then
   mg_test_tools mingw
   host_targets+=(moguriko_wine_e2e)
   preset=windows-tests

@@ -423,8 +423,9 @@ TEST_F(WineGame, ADayFromTheTitleToTheResults) {
     back_to_aisle(w);
 
     // The rest of the day passes without a key; the results come at 21:00. A look a second
-    // is enough for three minutes.
-    ASSERT_TRUE(eventually(200s, [&] {
+    // is enough for three minutes; the wait allows a minute more than the day, for a machine
+    // busy with other tests beside this one.
+    ASSERT_TRUE(eventually(240s, [&] {
         s = x->shot(w);
         return !s.empty() && bool(shows_results(s));
     }, 1s)) << "no results: " << shows_results(s).message();
