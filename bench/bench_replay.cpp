@@ -10,11 +10,11 @@
 //   BM_VerifyDay       a day played again without a window and its outcome compared.
 #include "support.h"
 
+#include "days/digest.h"
+#include "days/recorder.h"
+#include "days/replay.h"
+#include "days/verify.h"
 #include "driver/autoplay.h"
-#include "driver/digest.h"
-#include "driver/player.h"
-#include "driver/recorder.h"
-#include "driver/replay.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void BM_VerifyDay(benchmark::State& state) {
         state.PauseTiming();
         bench::Game fresh(99);
         state.ResumeTiming();
-        if (!verify_day(*fresh.f, day, kFiles).same) state.SkipWithError("the day played otherwise");
+        if (verify_day(*fresh.f, day, kFiles).kind != ReplayVerdict::Same) state.SkipWithError("the day played otherwise");
     }
 }
 BENCHMARK(BM_VerifyDay)->MinTime(0.5)->Unit(benchmark::kMillisecond);

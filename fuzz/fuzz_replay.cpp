@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "driver/replay.h"
+#include "days/replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

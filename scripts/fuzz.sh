@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the data-file reader, the sheet loader, the replay reader)
 # with clang into build-fuzz/ and runs each one for
-# SECONDS (default 30) on one core, starting from the seed corpus in fuzz/corpus/.
+# SECONDS (default 30) on one core, starting from the seed corpus in fuzz/corpus/ (and, for the
+# replay reader, the golden days of tests/data/days/).
 # New inputs found during the run go to build-fuzz/corpus/<target>/ (the repository's
 # corpus is left as it is); a crash leaves its input in build-fuzz/artifacts/ and makes
 # the script fail.
@@ -34,12 +35,15 @@ if command -v llvm-symbolizer >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(com
 status=0
 for target in datafile sheet replay; do
   work="$build/corpus/$target"
+  # The replay reader also starts from the golden days, which the tests play.
+  seeds=("$root/fuzz/corpus/$target")
+  [ "$target" != replay ] || seeds+=("$root/tests/data/days")
   mkdir -p "$work" "$build/artifacts"
   echo "== fuzz_$target for ${seconds}s"
   # -rss_limit_mb: a picture up to the loader's size limit needs a few hundred MB.
   if ! "$build/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2560 \
       -timeout=25 -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-      "$work" "$root/fuzz/corpus/$target" 2>"$build/fuzz_$target.log"; then
+      "$work" "${seeds[@]}" 2>"$build/fuzz_$target.log"; then
     status=1
     echo "fuzz_$target FAILED; the log is $build/fuzz_$target.log:" >&2
     tail -n 60 "$build/fuzz_$target.log" >&2

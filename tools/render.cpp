@@ -21,9 +21,9 @@
 //
 //   render [--data DIR] --day FILE.mgday [--shot FILE.png]
 //
-// plays a kept day without a window, says whether it ends as the file records (the exit
-// status is 1 when it does not, or when it cannot be played) and pictures its results
-// screen.
+// plays a kept day without a window, says the verdict in one line and pictures its results
+// screen. The exit status is the verdict's, as the game's --verify gives it: 0 the same
+// outcome, 1 another, 2 refused, 3 unreadable, 4 the game cannot start.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -34,17 +34,20 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
+#include "base/startup_error.h"
+#include "days/digest.h"
+#include "days/recorder.h"
+#include "days/replay.h"
+#include "days/verify.h"
 #include "driver/compose.h"
 #include "driver/driver.h"
-#include "driver/digest.h"
 #include "driver/headless.h"
-#include "driver/player.h"
-#include "driver/recorder.h"
-#include "driver/replay.h"
 #include "driver/script.h"
 #include "platform/native/native.h"
 #include "screen/png.h"
 #include "shell/form1.h"
+#include "shop/rules.h"
 
 namespace {
 
@@ -74,32 +77,38 @@ std::string read_text(const std::string& path) {
     return text.str();
 }
 
+// The game started from the files in `dir`, with their digests as it read them.
+std::unique_ptr<Headless> start_game(const std::string& dir, uint64_t seed, FileDigests& files) {
+    const Platform sys = native_platform();
+    return std::make_unique<Headless>(read_game_files(dir, sys.decode_sjis, digesting(files)), sys, seed);
+}
+
 // Plays the kept day in `path` on a game started from `dir`; pictures its results in `png`.
 int play_day(const std::string& dir, const std::string& path, const std::string& png) {
-    Day day;
+    std::string bytes;
     try {
-        day = read_day(read_text(path));
-    } catch (const ReplayError& e) {
-        std::fprintf(stderr, "render: %s: %s\n", path.c_str(), e.what());
-        return 1;
+        bytes = read_file(path, "replay");
+    } catch (const StartupError& e) {
+        const ReplayVerdict v = unreadable(e.what());
+        std::fprintf(stderr, "render: %s\n", v.message().c_str());
+        return exit_status(v);
     }
     std::unique_ptr<Headless> game;
     FileDigests files;
     try {
-        const Platform sys = native_platform();
-        game = std::make_unique<Headless>(read_game_files(dir, sys.decode_sjis), sys, 0);
-        files = digests_in(dir);
+        game = start_game(dir, 0, files);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "render: the game cannot start: %s\n", e.what());
-        return 1;
+        const ReplayVerdict v = no_game(e.what());
+        std::fprintf(stderr, "render: %s\n", v.message().c_str());
+        return exit_status(v);
     }
-    const Verification v = verify_day(*game->f, day, files);
-    std::printf("%s\n", v.message.c_str());
+    const ReplayVerdict v = verify_replay(*game->f, bytes, files);
+    std::fprintf(v.kind <= ReplayVerdict::Differs ? stdout : stderr, "%s\n", v.message().c_str());
     if (!png.empty() && !shot(*game->f, png)) {
         std::fprintf(stderr, "render: cannot write %s\n", png.c_str());
         return 1;
     }
-    return v.same ? 0 : 1;
+    return exit_status(v);
 }
 
 }  // namespace
@@ -153,9 +162,9 @@ int main(int argc, char** argv) {
     // Without a seed the run is seeded from the time of day, as the game is.
     const uint64_t start_seed = seed ? *seed : seed_from_time();
     std::unique_ptr<Headless> game;
+    FileDigests files;
     try {
-        const Platform sys = native_platform();
-        game = std::make_unique<Headless>(read_game_files(dir, sys.decode_sjis), sys, start_seed);
+        game = start_game(dir, start_seed, files);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "render: the game cannot start: %s\n", e.what());
         return 1;
@@ -163,14 +172,7 @@ int main(int argc, char** argv) {
     Form1* form = game->f.get();
 
     std::unique_ptr<DayRecorder> recorder;
-    if (!keep.empty()) {
-        try {
-            recorder = std::make_unique<DayRecorder>(game->driver, digests_in(dir));
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "render: %s\n", e.what());
-            return 1;
-        }
-    }
+    if (!keep.empty()) recorder = std::make_unique<DayRecorder>(game->driver, files);
     std::optional<Day> kept;
 
     int status = 0;
@@ -180,7 +182,7 @@ int main(int argc, char** argv) {
             const ShopState& st = form->st;
             if (shot(*form, e.arg)) {
                 std::printf("%s: tick %llu, %02d:%02d, phase %d, sales %d\n", e.arg.c_str(),
-                            static_cast<unsigned long long>(e.tick), st.clock_hour, st.clock_tick * 60 / 150,
+                            static_cast<unsigned long long>(e.tick), st.clock_hour, st.clock_tick * 60 / kTicksPerHour,
                             st.phase, st.sales);
             } else {
                 std::fprintf(stderr, "render: cannot write %s\n", e.arg.c_str());

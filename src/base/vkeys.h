@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace mg {
 
@@ -57,5 +59,28 @@ enum : int16_t {
     kVkOem6 = 221,       // ]
     kVkOem7 = 222,       // '
 };
+
+// The names that scripts and replay files give the keys the game answers.
+struct KeyName {
+    std::string_view name;
+    int16_t code;
+};
+inline constexpr KeyName kKeyNames[] = {
+    {"space", kVkSpace}, {"esc", kVkEscape}, {"left", kVkLeft}, {"up", kVkUp}, {"right", kVkRight}, {"down", kVkDown},
+};
+
+// A key's name, or "" for a key without one.
+constexpr std::string_view key_name(int16_t code) {
+    for (const KeyName& k : kKeyNames)
+        if (k.code == code) return k.name;
+    return {};
+}
+
+// The key of a name, or nullopt for none.
+constexpr std::optional<int16_t> key_named(std::string_view name) {
+    for (const KeyName& k : kKeyNames)
+        if (k.name == name) return k.code;
+    return std::nullopt;
+}
 
 }  // namespace mg

@@ -37,13 +37,15 @@ void Driver::key(int16_t KeyCode) {
 }
 
 void Driver::deliver(const Delivery& d) {
-    if (before) before(d);
+    for (const Listener* l : listeners)
+        if (l->before) l->before(d);
     switch (d.kind) {
         case Delivery::Key: form.Form_KeyDown(d.key); break;
         case Delivery::Title: form.TmrTitle_Timer(); break;
         case Delivery::System: form.TmrSystem_Timer(); break;
     }
-    if (after) after(d);
+    for (const Listener* l : listeners)
+        if (l->after) l->after(d);
 }
 
 }  // namespace mg

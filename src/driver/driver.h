@@ -6,14 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "driver/countdown.h"
 #include "shell/form1.h"
 
 namespace mg {
-
-// The beat of the shop's system timer: scripts and tests count time in its ticks.
-constexpr uint64_t kTickMs = 100;
 
 enum class Fired : uint8_t { None, Title, System };
 
@@ -24,6 +22,11 @@ struct Delivery {
     int16_t key = 0;  // Key: the virtual-key code
 };
 
+// One who hears of every delivery: either call may be empty.
+struct Listener {
+    std::function<void(const Delivery&)> before, after;
+};
+
 struct Driver {
     Form1& form;
     Countdown title{};
@@ -32,9 +35,11 @@ struct Driver {
     // timer fires after it; the front-end decides what ending means for it.
     bool ended = false;
 
-    // Who watches what the game is handed (the recorder of days): told just before the
-    // game handles each key and timer event, and just after. Empty when nobody watches.
-    std::function<void(const Delivery&)> before, after;
+    // Who hears of what the game is handed (the recorder of days, the keeper of the
+    // desktop's days): each is told just before the game handles each key and timer
+    // event, and just after, in the order they were added. A listener removes itself
+    // before it goes (remove_listener).
+    std::vector<const Listener*> listeners;
     // Set while a replay is being played through this driver: its day is not kept again.
     bool replaying = false;
 
@@ -56,8 +61,11 @@ struct Driver {
     // A key-down with a Windows virtual-key code.
     void key(int16_t KeyCode);
 
+    void add_listener(const Listener& l) { listeners.push_back(&l); }
+    void remove_listener(const Listener& l) { std::erase(listeners, &l); }
+
 private:
-    // Hands one key or timer event to the game, between the watcher's two calls.
+    // Hands one key or timer event to the game, between the listeners' two calls.
     void deliver(const Delivery& d);
 };
 

@@ -5,18 +5,6 @@
 
 namespace mg {
 
-namespace {
-
-struct KeyName {
-    std::string_view name;
-    int16_t code;
-};
-constexpr KeyName kKeyNames[] = {
-    {"space", kVkSpace}, {"esc", kVkEscape}, {"left", kVkLeft}, {"up", kVkUp}, {"right", kVkRight}, {"down", kVkDown},
-};
-
-}  // namespace
-
 ScriptEvent parse_event(std::string_view token) {
     const std::string tok(token);
     const size_t colon = token.find(':');
@@ -31,11 +19,10 @@ ScriptEvent parse_event(std::string_view token) {
         e.arg = std::string(action.substr(eq + 1));
         action = action.substr(0, eq);
     }
-    const auto key = std::find_if(std::begin(kKeyNames), std::end(kKeyNames),
-                                  [&](const KeyName& k) { return k.name == action; });
-    if (key != std::end(kKeyNames) && e.arg.empty()) {
+    const std::optional<int16_t> key = key_named(action);
+    if (key && e.arg.empty()) {
         e.kind = ScriptEvent::Key;
-        e.key = key->code;
+        e.key = *key;
     } else if (action == "shot" && !e.arg.empty()) {
         e.kind = ScriptEvent::Shot;
     } else if (action == "auto" && e.arg.empty()) {
@@ -72,10 +59,7 @@ std::vector<ScriptEvent> parse_script(std::string_view text) {
     return events;
 }
 
-ScriptPlayer::ScriptPlayer(Driver& d, std::vector<ScriptEvent> script) : driver(d), events(std::move(script)) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.tick < b.tick; });
-}
+ScriptPlayer::ScriptPlayer(Driver& d, std::vector<ScriptEvent> script) : driver(d), events(std::move(script)) {}
 
 bool ScriptPlayer::done() const { return next >= events.size() || driver.ended; }
 

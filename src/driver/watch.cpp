@@ -20,9 +20,10 @@ bool shows_panel(const Screen& p, const Panel& panel) {
 std::string day_broken(const Form1& f) {
     const ShopState& s = f.st;
     // The clock never passes 21:00.
-    if (s.clock_hour * 150 + s.clock_tick > 21 * 150 && !(s.clock_hour == kOpeningHour && s.clock_tick == kOpeningTick))
+    if (s.clock_hour * kTicksPerHour + s.clock_tick > kClosingHour * kTicksPerHour &&
+        !(s.clock_hour == kOpeningHour && s.clock_tick == kOpeningTick))
         return "the clock reads " + num(s.clock_hour) + ":" + num(s.clock_tick);
-    if (s.clock_tick >= 150) return "clock_tick " + num(s.clock_tick);
+    if (s.clock_tick >= kTicksPerHour) return "clock_tick " + num(s.clock_tick);
 
     // The waiting line and the reputation.
     if (s.queue_len < 0 || s.queue_len > kLineMax) return "queue_len " + num(s.queue_len);

@@ -11,6 +11,9 @@ constexpr int32_t kWasteCost = 50;  // yen per ingredient thrown away
 
 // The day's net profit: the takings less the cost of the waste.
 constexpr int32_t net_profit(int32_t takings, int16_t waste) { return takings - int32_t(waste) * kWasteCost; }
+// And back: the takings of a day whose results show net profit `net` with `waste`, as
+// `sales` holds only the net profit once the results are up.
+constexpr int32_t takings_of(int32_t net, int16_t waste) { return net + int32_t(waste) * kWasteCost; }
 
 // The heading tab's text and the verdict's two lines.
 struct Verdict {

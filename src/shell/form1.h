@@ -33,6 +33,11 @@ constexpr int kPicOuterW = 640;
 constexpr int kPicOuterH = 400;
 constexpr int kPicBorder = 2;      // sunken border; the drawing area starts at (10, 10)
 
+// The two timers' intervals in milliseconds: the title's animation, and the shop's system
+// timer, whose ticks are the beat of a day (scripts, replays and tests count time in them).
+constexpr uint16_t kTitleTickMs = 50;
+constexpr uint16_t kTickMs = 100;
+
 // The game's procedures keep their short parameter names; what they stand for:
 //   Ix, Iy    a point on the surface: x and y of a text's first cell or a panel's corner
 //   Sx, Sy    a panel's size: its far corner lies at (Ix + Sx, Iy + Sy)
@@ -53,8 +58,8 @@ struct Form1 {
     std::array<Sheet, 2> PicGrp;         // 0: people sheet, 1: ingredient sheet
     TitleLabel LblTitle;
     std::array<OrderLabel, 3> LblOrder;
-    Timer TmrTitle{50, true};
-    Timer TmrSystem{100, false};
+    Timer TmrTitle{kTitleTickMs, true};
+    Timer TmrSystem{kTickMs, false};
     Fonts fonts;
     Host host;
 

@@ -7,9 +7,16 @@
 
 namespace mg {
 
-// A day opens at 8 o'clock, tick 149: the first tick turns the clock to 09:00.
+// The shop's clock: an hour is 150 ticks of the system timer (15 s of real time). A day
+// opens at 8 o'clock, tick 149: the first tick turns the clock to 09:00. The tick that
+// reaches 21:00 closes the shop and draws the results.
+constexpr uint8_t kTicksPerHour = 150;
 constexpr uint8_t kOpeningHour = 8;
 constexpr uint8_t kOpeningTick = 149;
+constexpr uint8_t kClosingHour = 21;
+// The longest day, in ticks from the opening: the one to 09:00, then the hours to 21:00.
+constexpr uint16_t kDayTicks = (kTicksPerHour - kOpeningTick) + (kClosingHour - kOpeningHour - 1) * kTicksPerHour;
+static_assert(kDayTicks == 1801);
 // The cook's first place: the aisle, second row.
 constexpr uint8_t kOpeningColumn = 1;
 constexpr uint8_t kOpeningRow = 1;

@@ -2,13 +2,11 @@
 // and runs the day's steps in a fixed order: the half-hourly step of the waiting line,
 // the impatience step, the cook's walk, the seats, the counter and the end of the day.
 #include "shell/form1.h"
+#include "shop/rules.h"
 
 namespace mg {
 
 namespace {
-
-constexpr uint8_t kTicksPerHour = 150;  // 15 s of real time
-constexpr uint8_t kClosingHour = 21;
 
 // The hour figure's colour: black by day, light blue in the evening, light red at 20.
 Color hour_colour(uint8_t hour) {

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 // After GoogleTest and the game's headers: Xlib defines macros (None, Bool, Status) that
 // they also use as names.
-#include "driver/replay.h"
-#include "platform/native/days_store.h"
+#include "days/replay.h"
 #include "fixture.h"
+#include "platform/native/days_store.h"
 
 #include <X11/keysym.h>
 
@@ -146,7 +146,7 @@ using WholeDays = Days;
 TEST_F(WholeDays, ADayIsKeptWholeAndWatchedAgainToTheSameResults) {
     const fs::path data = fs::path(tmp.path) / "shared-data";
     const fs::path folder = data / "moguriko" / "days";
-    const std::string day_text = slurp(fs::path(MG_SOURCE_DIR) / "fuzz" / "corpus" / "replay" / "first_day.mgday");
+    const std::string day_text = slurp(fs::path(MG_SOURCE_DIR) / "tests" / "data" / "days" / "first_day.mgday");
     const std::map<std::string, std::string> spoiled = {
         {"2020-01-01_00-00-00.mgday", day_text.substr(0, day_text.size() / 2)},
         {"holiday.mgday", "\x89PNG\r\n\x1a\n not a day"},
@@ -240,7 +240,7 @@ TEST_F(WholeDays, AStorageThatFailsNeverStopsTheGame) {
         GTEST_SKIP() << "no user namespaces here (unshare -rm): " << slurp(tmp.path + "/unshare.log");
     const fs::path ro = fs::path(tmp.path) / "ro";
     const fs::path ro_folder = ro / "moguriko" / "days";
-    const std::string day_text = slurp(fs::path(MG_SOURCE_DIR) / "fuzz" / "corpus" / "replay" / "first_day.mgday");
+    const std::string day_text = slurp(fs::path(MG_SOURCE_DIR) / "tests" / "data" / "days" / "first_day.mgday");
     put(ro_folder / "2026-12-13_21-17-23.mgday", day_text);
     const fs::path full = fs::path(tmp.path) / "full";
     fs::create_directories(full);
@@ -321,7 +321,7 @@ TEST_F(Days, TheCommandLineSaysWhatItDoes) {
         {{"--days"}, 0, "none yet"},
         {{"--fullscreen"}, 2, "moguriko: unknown option --fullscreen (moguriko --help lists the options)"},
         {{"--replay", "a.mgday", "--speed", "17"}, 2, "--speed takes a whole number from 1 to 16"},
-        {{"--verify", "/nowhere/a.mgday"}, 2, "moguriko: replay /nowhere/a.mgday: there is no such file"},
+        {{"--verify", "/nowhere/a.mgday"}, 3, "/nowhere/a.mgday: The file cannot be read: there is no such file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -351,7 +351,7 @@ TEST_P(ReplayRefused, InTheBoxOfAFailedStart) {
     const fs::path file = fs::path(tmp.path) / "日々" / "a day.mgday";
     std::vector<std::string> args = {"--replay", file.string()};
     if (r.edit_from != nullptr) {
-        std::string text = slurp(fs::path(MG_SOURCE_DIR) / "fuzz" / "corpus" / "replay" / "first_day.mgday");
+        std::string text = slurp(fs::path(MG_SOURCE_DIR) / "tests" / "data" / "days" / "first_day.mgday");
         text.replace(text.find(r.edit_from), std::strlen(r.edit_from), r.edit_to);
         put(file, text);
     } else if (r.edit_to == nullptr) {

@@ -11,11 +11,11 @@
 // After GoogleTest and the game's headers: Xlib defines macros (None, Bool, Status) that
 // they also use as names.
 #include "base/files.h"
-#include "driver/replay.h"
+#include "days/replay.h"
+#include "fixture.h"
 #include "platform/native/days_store.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
-#include "fixture.h"
 
 #include <X11/keysym.h>
 
@@ -47,7 +47,7 @@ const std::string kPrefix = env_or_empty("WINEPREFIX");
 
 const std::string kReplayName = "モグリコ（再生中）";
 // A day the Linux build recorded, kept in the repository.
-const fs::path kLinuxDay = fs::path(MG_SOURCE_DIR) / "fuzz" / "corpus" / "replay" / "first_day.mgday";
+const fs::path kLinuxDay = fs::path(MG_SOURCE_DIR) / "tests" / "data" / "days" / "first_day.mgday";
 
 // A Linux path as a program under Wine names it: on its drive Z:, which maps to /.
 std::string wine_path(const fs::path& p) {

@@ -12,7 +12,7 @@ import { fileURLToPath } from 'node:url';
 
 import { compare, eventually, native, open, SITE, seen, start, stop, tempDir } from './support.mjs';
 
-const FIXTURE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../data/browser-day.mgday');
+const FIXTURE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../data/days/browser_day.mgday');
 const HURRY = 40;  // a day in under five seconds
 
 let browser, site, dir;

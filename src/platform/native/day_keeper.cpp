@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "driver/replay.h"
+#include "days/replay.h"
 
 namespace mg {
 
@@ -62,7 +62,10 @@ struct DayKeeper::Shared {
 };
 
 DayKeeper::DayKeeper(Driver& driver, const FileDigests& files, const DaysFolder& folder, Say say, Write write)
-    : recorder_(driver, files), shared_(std::make_shared<Shared>()) {
+    : recorder_(driver, files),
+      driver_(driver),
+      listener_{nullptr, [this](const Delivery&) { day_ended(); }},
+      shared_(std::make_shared<Shared>()) {
     shared_->folder = folder;
     shared_->say = std::move(say);
     shared_->write = std::move(write);
@@ -74,16 +77,13 @@ DayKeeper::DayKeeper(Driver& driver, const FileDigests& files, const DaysFolder&
         shared_->closing = true;
         shared_->folder.problem = std::string("There is no thread to write it (") + e.what() + ").";
     }
-    // The recorder has taken the driver's hooks; after it has seen each event, a day that
-    // has just ended is handed over.
-    auto recorded = driver.after;
-    driver.after = [this, recorded](const Delivery& d) {
-        recorded(d);
-        day_ended();
-    };
+    // Listening after the recorder, which listens from its construction: once it has seen
+    // an event, a day that has just ended is handed over.
+    driver_.add_listener(listener_);
 }
 
 DayKeeper::~DayKeeper() {
+    driver_.remove_listener(listener_);
     {
         std::lock_guard lock(shared_->m);
         shared_->closing = true;

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "driver/day.h"
+#include "days/day.h"
+#include "days/recorder.h"
 #include "driver/driver.h"
-#include "driver/recorder.h"
 #include "platform/native/days_store.h"
 
 namespace mg {
@@ -49,6 +49,8 @@ private:
     void tell(const std::string& line);
 
     DayRecorder recorder_;
+    Driver& driver_;
+    Listener listener_;  // after the recorder: a day that has just ended is handed over
     std::shared_ptr<Shared> shared_;
     bool was_recording_ = false;
 };

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "driver/recorder.h"
-#include "driver/replay.h"
-#include "screens/verdict.h"
 #include "base/files.h"
+#include "days/recorder.h"
+#include "days/replay.h"
+#include "screens/verdict.h"
 #include "shell/form1.h"
 
 namespace mg {
@@ -112,17 +112,17 @@ Kept keep_text(const std::string& folder, const Stamp& played, const std::string
 OpenedDay open_day(const std::string& path) {
     OpenedDay o;
     try {
-        const auto bytes = read_bounded(file_path(path), o.problem);
+        std::string problem;
+        const auto bytes = read_bounded(file_path(path), problem);
         if (!bytes) {
-            o.unreadable = true;
+            o.why = unreadable(problem);
             return o;
         }
         o.day = read_day(*bytes);
     } catch (const ReplayError& e) {
-        o.problem = e.what();
+        o.why = malformed(e);
     } catch (const std::exception& e) {
-        o.problem = std::string("cannot be read (") + e.what() + ")";
-        o.unreadable = true;
+        o.why = unreadable(std::string("cannot be read (") + e.what() + ")");
     }
     return o;
 }
@@ -143,7 +143,9 @@ DaysList list_days(const std::string& folder) {
             const std::string name = utf8_path(it->path().filename());
             if (!ends_with(name, kReplayExtension) || name.front() == '.') continue;
             OpenedDay opened = open_day(utf8_path(it->path()));
-            list.days.push_back({name, std::move(opened.day), std::move(opened.problem)});
+            std::string problem;
+            if (!opened.day) problem = opened.why.problem();
+            list.days.push_back({name, std::move(opened.day), std::move(problem)});
         }
         if (ec) list.problem = "The days folder " + folder + " could not be read to its end (" + ec.message() + ").";
         std::sort(list.days.begin(), list.days.end(),

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/day.h"
+#include "days/day.h"
+#include "days/verify.h"
 
 namespace mg {
 
@@ -42,13 +43,13 @@ Kept keep_day(const std::string& folder, const Day& day);
 // The same for a day already written as its file's text (write_day), played at `played`.
 Kept keep_text(const std::string& folder, const Stamp& played, const std::string& text);
 
-// A replay file as the game reads it: the day it holds, or why it cannot be read (the
-// reader's line and reason when it is not a day). A file larger than a replay may be is
-// read no further than that.
+// A replay file as the game reads it: the day it holds, or the verdict that it cannot be
+// read at all (Unreadable: missing, not a file, denied) or is not a day (Refused, Malformed,
+// with the reader's line and reason). A file larger than a replay may be is read no further
+// than that. The files it was played with are not compared here (refusal_for_files).
 struct OpenedDay {
     std::optional<Day> day;
-    std::string problem;
-    bool unreadable = false;  // the file could not be read at all (missing, not a file, denied)
+    ReplayVerdict why;
 };
 OpenedDay open_day(const std::string& path);
 

@@ -2,9 +2,9 @@
 
 #include "base/files.h"
 #include "base/startup_error.h"
-#include "driver/digest.h"
+#include "days/digest.h"
+#include "days/verify.h"
 #include "driver/headless.h"
-#include "driver/player.h"
 #include "platform/native/native.h"
 #include "shell/startup_failure.h"
 
@@ -25,14 +25,31 @@ int days_command(const DaysFolder& folder, std::FILE* out, std::FILE* err) {
     return list.problem.empty() ? 0 : 1;
 }
 
-Day day_to_play(const std::string& file, const FileDigests& started) {
+namespace {
+
+// The day in `file` when it can be played on a game started from files whose digests are
+// `started`, else the verdict that refuses it.
+OpenedDay opened_to_play(const std::string& file, const FileDigests& started) {
     OpenedDay opened = open_day(file);
-    if (!opened.day)
-        throw StartupError(opened.unreadable ? StartupError::ReplayUnreadable : StartupError::ReplayMalformed, file,
-                           "replay " + file + ": " + opened.problem);
-    if (const auto why = replay_refusal(*opened.day, started))
-        throw StartupError(StartupError::ReplayOtherFiles, file, "replay " + file + ": " + *why);
-    return std::move(*opened.day);
+    if (opened.day) {
+        if (std::optional<ReplayVerdict> why = refusal_for_files(*opened.day, started)) {
+            opened.why = std::move(*why);
+            opened.day.reset();
+        }
+    }
+    return opened;
+}
+
+}  // namespace
+
+Day day_to_play(const std::string& file, const FileDigests& started) {
+    OpenedDay opened = opened_to_play(file, started);
+    if (opened.day) return std::move(*opened.day);
+    const ReplayVerdict& v = opened.why;
+    const StartupError::Kind kind = v.kind == ReplayVerdict::Unreadable ? StartupError::ReplayUnreadable
+                                    : v.reason == ReplayVerdict::OtherFile ? StartupError::ReplayOtherFiles
+                                                                           : StartupError::ReplayMalformed;
+    throw StartupError(kind, file, "replay " + file + ": " + (v.reason == ReplayVerdict::OtherFile ? v.message() : v.problem()));
 }
 
 Day day_to_watch(const Options& o, const DaysFolder& folder, const FileDigests& started) {
@@ -51,16 +68,18 @@ int verify_command(const std::string& file, std::FILE* out, std::FILE* err) {
         const Platform sys = native_platform();
         FileDigests started;
         Headless game(read_game_files(dir, sys.decode_sjis, digesting(started)), sys, seed_from_time());
-        const Day day = day_to_play(file, started);
-        const Verification v = verify_day(*game.f, day, started);
-        std::fprintf(out, "%s: %s\n", file.c_str(), v.message.c_str());
-        return v.same ? 0 : 1;
+        const OpenedDay opened = opened_to_play(file, started);
+        const ReplayVerdict v = opened.day ? verify_day(*game.f, *opened.day, started) : opened.why;
+        std::fprintf(v.kind <= ReplayVerdict::Differs ? out : err, "%s: %s\n", file.c_str(), v.message().c_str());
+        return exit_status(v);
     } catch (const StartupError& e) {
+        // The game itself cannot start beside the day: no verdict on the day.
         std::fprintf(err, "%s\n", failure_notice(e).log_line.c_str());
-        return 2;
+        return exit_status(no_game(e.what()));
     } catch (const std::exception& e) {
-        std::fprintf(err, "moguriko: replay %s cannot be played: %s\n", file.c_str(), e.what());
-        return 2;
+        const ReplayVerdict v = no_game(e.what());
+        std::fprintf(err, "%s: %s\n", file.c_str(), v.message().c_str());
+        return exit_status(v);
     }
 }
 

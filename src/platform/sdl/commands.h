@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/day.h"
+#include "days/day.h"
 #include "platform/native/days_store.h"
 #include "platform/sdl/options.h"
 
@@ -17,8 +17,9 @@ namespace mg {
 int days_command(const DaysFolder& folder, std::FILE* out, std::FILE* err);
 
 // --verify FILE: plays the day on the game started from the files beside the program, on
-// virtual time, and says in one line how it ended. Returns 0 when it ended as the file
-// says (said on `out`), 1 when otherwise (on `out`), 2 when it cannot be played (on `err`).
+// virtual time, and says the verdict in one line: how it ended against the file (on `out`),
+// or why it was not played (on `err`). Returns the verdict's exit status (days/verify.h):
+// 0 the same, 1 otherwise, 2 refused, 3 unreadable, 4 the game itself cannot start.
 int verify_command(const std::string& file, std::FILE* out, std::FILE* err);
 
 // The day a replay option asks for (the file of --replay, the best day kept in `folder`

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/startup_error.h"
-#include "driver/digest.h"
+#include "days/digest.h"
+#include "days/player.h"
 #include "driver/driver.h"
-#include "driver/player.h"
 #include "platform/native/day_keeper.h"
 #include "platform/native/native.h"
 #include "platform/sdl/beep.h"

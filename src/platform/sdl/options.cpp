@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "driver/player.h"
+#include "days/player.h"
 
 namespace mg {
 
@@ -101,7 +101,8 @@ std::string usage_text(const std::string& folder) {
            "  --days          list the days kept, the best net profit marked with *\n"
            "  --verify FILE   play the day in FILE without a window: exit status 0 when it\n"
            "                  ends as the file says, 1 when it ends otherwise, 2 when it\n"
-           "                  cannot be played\n"
+           "                  is refused (not a day, other files), 3 when FILE cannot be\n"
+           "                  read, 4 when the game cannot start\n"
            "  --help          show this help\n";
 }
 

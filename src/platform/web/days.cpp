@@ -7,7 +7,8 @@
 #include <string>
 
 #include "base/vkeys.h"
-#include "driver/replay.h"
+#include "days/replay.h"
+#include "days/verify.h"
 #include "shell/datafile.h"
 
 namespace mg {
@@ -70,11 +71,11 @@ std::string summary_of(const Day& day) {
            ",\"verdict\":" + json(verdict_text(o)) + "}";
 }
 
-// The file a refusal names, of the three the game starts from.
-const char* file_named(const std::string& why) {
-    for (const char* name : {kDataFileName, kPeopleSheetName, kIngredientSheetName})
-        if (why.find(name) != std::string::npos) return name;
-    return "";
+// A verdict that refuses a day, as JSON for the page: its kind and reason as named in
+// days/verify.h, the line or the file it concerns, and the line in English.
+std::string refusal_json(const ReplayVerdict& v) {
+    return std::string("{\"kind\":") + json(kind_name(v.kind)) + ",\"reason\":" + json(reason_name(v.reason)) +
+           ",\"line\":" + std::to_string(v.line) + ",\"file\":" + json(v.file) + ",\"why\":" + json(v.message()) + "}";
 }
 
 void stop_watching(Session& s) {
@@ -111,31 +112,27 @@ extern "C" {
 
 // Watches the day of the .mgday file `text` at `speed` (1 to 16) in place of the game: the
 // game is started afresh, the day is opened on it and played on the page's clock. Returns
-// null, or as JSON why the day cannot be watched, the game going on untouched: a file that
-// cannot be read ("kind":"malformed", with its line, 0 for the whole file) or a day played
-// with other files than the site's ("kind":"files", with the file that differs).
+// null, or as JSON the verdict that refuses it (refusal_json), the game going on untouched:
+// "refused" for a file that is not a day ("malformed", with its line, 0 for the whole file)
+// or a day played with other files than the site's ("file", naming it), "no-game" when the
+// game could not start again to play it.
 EMSCRIPTEN_KEEPALIVE const char* mg_watch(Session* s, const char* text, int speed) {
     using namespace mg;
-    auto refuse = [s](const char* kind, int line, const std::string& file, const std::string& why) {
-        s->reply = std::string("{\"kind\":\"") + kind + "\",\"line\":" + std::to_string(line) + ",\"file\":" + json(file) +
-                ",\"why\":" + json(why) + "}";
+    auto refuse = [s](const ReplayVerdict& v) {
+        s->reply = refusal_json(v);
         return s->reply.c_str();
     };
+    if (s->failed) return refuse(no_game("the game's own files could not be read"));
+    OpenedReplay opened = open_replay(text, s->files);
+    if (!opened.day) return refuse(opened.refusal);
     auto day = std::make_unique<Watching>();
-    try {
-        day->day = read_day(text);
-    } catch (const ReplayError& e) {
-        return refuse("malformed", e.line, "", e.what());
-    }
-    if (s->failed) return refuse("files", 0, "", "The game's own files could not be read to compare.");
-    if (const std::optional<std::string> why = replay_refusal(day->day, s->files))
-        return refuse("files", 0, file_named(*why), *why);
+    day->day = std::move(*opened.day);
     start(*s, false);
-    if (s->failed) return refuse("files", 0, "", "The game did not start again.");
+    if (s->failed) return refuse(no_game("the game did not start again"));
     day->player = std::make_unique<DayPlayer>(*s->driver, day->day);
     s->watching = std::move(day);
-    const double pace = speed < 1 ? 1 : speed > 16 ? 16 : speed;
-    s->clock = PageClock{emscripten_get_now(), game_now(*s), pace};
+    const uint64_t pace = Pace::watching_speed(speed);
+    s->clock = Pace{page_now(), pace, game_now(*s)};
     s->watching->player->start();
     present(s->canvas, *s->form);
     s->live = true;
@@ -148,7 +145,7 @@ EMSCRIPTEN_KEEPALIVE const char* mg_watch(Session* s, const char* text, int spee
 // The watched day runs at `speed` (1 to 16) from now.
 EMSCRIPTEN_KEEPALIVE void mg_watch_speed(Session* s, int speed) {
     if (!s->watching) return;
-    mg::set_speed(*s, speed < 1 ? 1 : speed > 16 ? 16 : speed);
+    mg::set_speed(*s, mg::Pace::watching_speed(speed));
 }
 
 // The page's stop button: the watching ends, and a fresh game starts on its title.

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/startup_error.h"
-#include "driver/digest.h"
+#include "days/digest.h"
 #include "platform/web/days.h"
 #include "platform/web/platform_web.h"
 #include "platform/web/session.h"
@@ -139,15 +139,12 @@ int16_t axis_value(double v) {
 
 }  // namespace
 
-uint64_t game_now(const Session& s) {
-    const double page = emscripten_get_now() - s.clock.page_base;
-    return s.clock.game_base + uint64_t(page > 0 ? page * s.clock.speed : 0);
-}
+uint64_t page_now() { return uint64_t(emscripten_get_now()); }
 
-void set_speed(Session& s, double speed) {
-    s.clock.game_base = game_now(s);
-    s.clock.page_base = emscripten_get_now();
-    s.clock.speed = speed;
+uint64_t game_now(const Session& s) { return s.clock.game(page_now()); }
+
+void set_speed(Session& s, uint64_t speed) {
+    s.clock.set_speed(page_now(), speed);
     schedule(s);
 }
 
@@ -158,10 +155,11 @@ void schedule(Session& s) {
     if (s.timeout != 0) emscripten_clear_timeout(s.timeout);
     s.timeout = 0;
     if (!s.live || s.modal || !s.driver || s.driver->ended) return;
-    const uint64_t now = game_now(s);
-    const uint64_t due = s.driver->next_due(now);
+    const uint64_t page = page_now();
+    const uint64_t due = s.driver->next_due(s.clock.game(page));
     if (due == Countdown::kNever) return;
-    s.timeout = emscripten_set_timeout(wake, double(due > now ? due - now : 0) / s.clock.speed, &s);
+    const uint64_t at = s.clock.caller(due);
+    s.timeout = emscripten_set_timeout(wake, double(at > page ? at - page : 0), &s);
 }
 
 void start(Session& s, bool live) {
@@ -182,7 +180,7 @@ void start(Session& s, bool live) {
         fail_start(s, e);
         return;
     }
-    s.clock = PageClock{emscripten_get_now(), uint64_t(emscripten_get_now()), s.hurry};
+    s.clock = Pace{page_now(), s.hurry, page_now()};
     record_days(s);
     present(s.canvas, *s.form);
     page_started();

@@ -9,11 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "driver/day.h"
+#include "days/day.h"
+#include "days/player.h"
+#include "days/recorder.h"
 #include "driver/driver.h"
+#include "driver/pace.h"
 #include "driver/pad.h"
-#include "driver/player.h"
-#include "driver/recorder.h"
 #include "platform/web/canvas.h"
 #include "shell/form1.h"
 
@@ -27,15 +28,6 @@ struct Watch {
     std::function<void()> woke;
     std::function<void(Fired f)> fired;
     std::function<void()> beep;
-};
-
-// The game's clock: the page's milliseconds, run `speed` times faster from the moment it
-// was last set (a kept day watched at 1 to 16 times its pace). A change of speed keeps
-// the game's time where it is.
-struct PageClock {
-    double page_base = 0;    // the page's time when the speed was set
-    uint64_t game_base = 0;  // the game's time then
-    double speed = 1;
 };
 
 // A kept day played in the canvas. The player holds the day by reference: the day is kept
@@ -54,8 +46,8 @@ struct Session {
     FileDigests files;                      // of the data file and the sheets, as the game's start read them
     Canvas canvas;
     Pads pads;            // the controllers, by the index the page's Gamepad API gives them
-    PageClock clock;
-    double hurry = 1;     // how much faster a played day runs (the test program's; 1 in the game)
+    Pace clock;           // the game's clock on the page's milliseconds (faster for a watched day)
+    uint64_t hurry = 1;   // how much faster a played day runs (the test program's; 1 in the game)
     long timeout = 0;     // the pending wake-up (a setTimeout), 0 for none
     bool live = false;    // the timers run on the page's clock and the page's keys reach the game
     bool modal = false;   // a message box is open: no key or timer reaches the game
@@ -68,9 +60,11 @@ struct Session {
 // the page's clock with the page's keys when `live`, else left to a caller that drives it.
 void start(Session& s, bool live);
 
-// The game's time now on the session's clock, and the clock set to run at `speed` from now.
+// The page's clock in whole milliseconds; the game's time now on the session's clock, and
+// the clock set to run at `speed` from now.
+uint64_t page_now();
 uint64_t game_now(const Session& s);
-void set_speed(Session& s, double speed);
+void set_speed(Session& s, uint64_t speed);
 
 // Sleeps until the next timer event is due (none while a box is open or after the end).
 void schedule(Session& s);

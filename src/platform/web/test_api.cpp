@@ -98,9 +98,9 @@ EMSCRIPTEN_KEEPALIVE int mg_test_decode(const char* bytes, int n, char32_t* out)
 
 // A played day runs `factor` times faster from now on (and after every new start), so that
 // a test sees it end in seconds. A watched day keeps its own speed.
-EMSCRIPTEN_KEEPALIVE void mg_test_hurry(Session* s, double factor) {
-    s->hurry = factor;
-    if (!s->watching) mg::set_speed(*s, factor);
+EMSCRIPTEN_KEEPALIVE void mg_test_hurry(Session* s, int factor) {
+    s->hurry = factor > 0 ? uint64_t(factor) : 1;
+    if (!s->watching) mg::set_speed(*s, s->hurry);
 }
 
 // What a test may want to know, as JSON.

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "days/replay.h"
 #include "driver/autoplay.h"
-#include "driver/replay.h"
 #include "support/support.h"
 
 namespace mg::test {

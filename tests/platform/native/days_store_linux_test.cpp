@@ -12,8 +12,8 @@
 #include <fstream>
 #include <optional>
 
-#include "driver/recorder.h"
-#include "driver/replay.h"
+#include "days/recorder.h"
+#include "days/replay.h"
 #include "platform/native/days_store.h"
 #include "support/support.h"
 

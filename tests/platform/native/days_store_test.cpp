@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "driver/replay.h"
+#include "days/replay.h"
 #include "support/support.h"
 
 namespace mg::test {

@@ -12,10 +12,10 @@
 #include <fstream>
 
 #include "base/startup_error.h"
+#include "days/digest.h"
+#include "days/recorder.h"
+#include "days/replay.h"
 #include "driver/autoplay.h"
-#include "driver/digest.h"
-#include "driver/recorder.h"
-#include "driver/replay.h"
 #include "support/support.h"
 
 namespace mg::test {
@@ -109,25 +109,27 @@ TEST(Commands, VerifyTellsByItsStatusHowTheDayPlays) {
         const char* what;
         std::string file;
         int status;
-        const char* says;  // on the standard output for 0 and 1, on the standard error for 2
+        const char* says;  // on the standard output for 0 and 1, on the standard error for the rest
     } cases[] = {
         {"as recorded", put(dir / "a.mgday", text), 0, "The day plays as recorded: "},
-        {"otherwise", put(dir / "b.mgday", write_day(richer)), 1, "The day plays otherwise than recorded: "},
-        {"cut short", put(dir / "c.mgday", text.substr(0, 300)), 2, ".mgday: line "},
-        {"not a day", put(dir / "d.mgday", "\x89PNG\r\n"), 2, "d.mgday: line 1: "},
+        {"otherwise", put(dir / "b.mgday", write_day(richer)), 1, "The day plays otherwise than recorded (takings): "},
+        {"cut short", put(dir / "c.mgday", text.substr(0, 300)), 2,
+         "c.mgday: The file is not a day the game can read: line "},
+        {"not a day", put(dir / "d.mgday", "\x89PNG\r\n"), 2, "d.mgday: The file is not a day the game can read: line 1: "},
         {"played with another sheet", put(dir / "e.mgday", write_day(other)), 2,
          "e.mgday: The day was played with another sprite sheet mg-human.bmp than the one beside the game."},
-        {"not there", (dir / "f.mgday").string(), 2, "f.mgday: there is no such file"},
-        {"a folder", dir.string(), 2, "verify: not a file"},
+        {"not there", (dir / "f.mgday").string(), 3, "f.mgday: The file cannot be read: there is no such file."},
+        {"a folder", dir.string(), 3, "verify: The file cannot be read: not a file."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Captured out, err;
         EXPECT_EQ(verify_command(c.file, out.f, err.f), c.status);
-        const std::string said = c.status == 2 ? err.text() : out.text();
+        const bool told = c.status <= 1;
+        const std::string said = told ? out.text() : err.text();
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-        EXPECT_EQ((c.status == 2 ? out : err).text(), "");
+        EXPECT_EQ((told ? err : out).text(), "");
     }
 }
 

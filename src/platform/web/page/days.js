@@ -103,15 +103,19 @@
 
   // ---- watching ----------------------------------------------------------------------------
 
-  // Why a day cannot be watched, as the player reads it, below the list's heading.
+  // Why a day cannot be watched, as the player reads it, below the list's heading: the
+  // verdict the game gave (its kind and reason), never guessed from its English line.
   function problem(p) {
     const where = p.line ? `（${p.line} 行目）` : '';
-    if (p.kind === 'malformed')
+    if (p.kind === 'refused' && p.reason === 'malformed')
       say($('days-problem'), `このファイルは遊んだ日の記録として読めないため再生できません${where}。`,
           `This file cannot be played: it is not a kept day that can be read (${p.why}).`);
-    else
-      say($('days-problem'), `この日はこのサイトとは違う${p.file ? ` ${p.file} ` : 'ファイル'}で遊ばれたため、再生できません。`,
+    else if (p.kind === 'refused' && p.reason === 'file')
+      say($('days-problem'), `この日はこのサイトとは違う ${p.file} で遊ばれたため、再生できません。`,
           `This day cannot be played here: ${p.why}`);
+    else
+      say($('days-problem'), 'ゲームを始め直せなかったため、この日を再生できません。',
+          `This day cannot be played now: ${p.why}`);
     $('days-problem').scrollIntoView({ block: 'nearest' });
   }
 

@@ -1,7 +1,7 @@
-#include "driver/digest.h"
+#include "days/digest.h"
 
-#include "shell/datafile.h"
 #include "base/files.h"
+#include "shell/datafile.h"
 
 // xxHash is used header-only, its code compiled into this file alone.
 #define XXH_INLINE_ALL

@@ -1,18 +1,18 @@
 // Playing a kept day again: recorded in a run, written to its file, read back and played
 // on a freshly started game, the day is the same in every field of the game and every pixel
-// of the window at every tick, and ends as the file says; verify_day tells a day that
-// plays otherwise, and a day played with other files is refused by name.
-#include "driver/player.h"
+// of the window at every tick, and ends as the file says.
+#include "days/player.h"
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "days/digest.h"
+#include "days/recorder.h"
+#include "days/replay.h"
+#include "days/verify.h"
 #include "driver/autoplay.h"
-#include "driver/digest.h"
-#include "driver/recorder.h"
-#include "driver/replay.h"
 #include "driver/compose.h"
 #include "support/support.h"
 
@@ -198,66 +198,6 @@ TEST(DayPlayer, WatchedFasterTheSameDayEndsSooner) {
     }
 }
 
-TEST(DayPlayer, VerifyTellsADayThatEndsOtherwise) {
-    DaysRun run;
-    run.day({Style::Cook, 0.02});
-    const Day day = run.day({Style::Cook, 0.02});
-    const FileDigests files = digests_in(data_dir());
-
-    Game same(Game::Shipped);
-    const Verification ok = verify_day(*same.f, day, files);
-    EXPECT_TRUE(ok.same) << ok.message;
-    EXPECT_EQ(ok.replayed, day.outcome);
-    EXPECT_NE(ok.message.find(outcome_text(day.outcome)), std::string::npos) << ok.message;
-
-    // A file whose figures were changed (consistently, so that its reader takes it), one
-    // that was cut short of a day, and keys that are not the day's.
-    Day richer = day;
-    richer.outcome.takings += 10;
-    richer.outcome.net += 10;
-    Day shorter = day;
-    shorter.outcome.ticks = 900;
-    shorter.outcome.abandoned = true;
-    std::erase_if(shorter.keys, [](const DayKey& k) { return k.tick >= 900; });
-    Day idle = day;
-    idle.keys.clear();
-    for (const Day* d : {&richer, &shorter, &idle}) {
-        Game g(Game::Shipped);
-        const Verification v = verify_day(*g.f, read_day(write_day(*d)), files);
-        EXPECT_FALSE(v.same) << v.message;
-        EXPECT_NE(v.message.find("otherwise than recorded"), std::string::npos) << v.message;
-        EXPECT_NE(v.message.find(outcome_text(d->outcome)), std::string::npos) << v.message;
-    }
-}
-
-TEST(DayPlayer, RefusesADayPlayedWithOtherFilesNamingTheFile) {
-    Day day;
-    const FileDigests started{{1, 2}, {3, 4}, {5, 6}};
-    day.files = started;
-    EXPECT_EQ(replay_refusal(day, started), std::nullopt);
-    const struct {
-        Digest FileDigests::*file;
-        const char* says;
-    } cases[] = {
-        {&FileDigests::data, "another data file mg-im.dat"},
-        {&FileDigests::people, "another sprite sheet mg-human.bmp"},
-        {&FileDigests::ingredients, "another sprite sheet mg-syokuzai.bmp"},
-    };
-    for (const auto& c : cases) {
-        Day other = day;
-        (other.files.*c.file).low ^= 1;
-        const std::optional<std::string> why = replay_refusal(other, started);
-        ASSERT_TRUE(why.has_value()) << c.says;
-        EXPECT_NE(why->find(c.says), std::string::npos) << *why;
-
-        Game g(Game::Shipped);
-        const Verification v = verify_day(*g.f, other, started);
-        EXPECT_FALSE(v.same);
-        EXPECT_EQ(v.message, *why);
-        EXPECT_EQ(g.f->st.phase, kPhaseTitle) << "a refused day is not opened";
-    }
-}
-
 TEST(DayPlayer, AWatchedDayIsNotRecordedAgainAndTheNextOneIs) {
     DaysRun run;
     const Day day = run.day({Style::Cook, 0.0});
@@ -277,45 +217,6 @@ TEST(DayPlayer, AWatchedDayIsNotRecordedAgainAndTheNextOneIs) {
     // Once the player is done, the game's own days are kept again.
     g.key(kVkSpace);
     EXPECT_TRUE(rec.recording());
-}
-
-// The days the recorder kept for the fuzzer's corpus, played by an earlier build: they still
-// play to the outcome they record, and every spoiled copy and every input that fuzzing
-// found is refused by the reader with a ReplayError (any other exception or a crash fails).
-TEST(DayPlayer, KeptDaysOfTheFuzzingCorpusStillPlayAsRecorded) {
-    namespace fs = std::filesystem;
-    const fs::path fuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
-    const FileDigests files = digests_in(data_dir());
-    int played = 0, refused = 0;
-    for (const char* where : {"corpus", "regressions"}) {
-        if (!fs::is_directory(fuzz / where / "replay")) continue;
-        for (const auto& e : fs::directory_iterator(fuzz / where / "replay")) {
-            std::optional<Day> day;
-            try {
-                day = read_day(slurp(e.path()));
-            } catch (const ReplayError&) {
-                ++refused;
-                continue;
-            }
-            Game g(Game::Shipped);
-            const Verification v = verify_day(*g.f, *day, files);
-            EXPECT_TRUE(v.same) << e.path() << ": " << v.message;
-            ++played;
-        }
-    }
-    EXPECT_GE(played, 3);
-    EXPECT_GE(refused, 6);
-}
-
-// A day played with real keys in the browser (WebAssembly, libc++) plays here to the same
-// outcome: two ingredients thrown away, a loss.
-TEST(DayPlayer, ADayKeptInTheBrowserPlaysAsRecorded) {
-    const Day day = read_day(slurp(std::filesystem::path(MG_SOURCE_DIR) / "tests/data/browser-day.mgday"));
-    Game g(Game::Shipped);
-    const Verification v = verify_day(*g.f, day, digests_in(data_dir()));
-    EXPECT_TRUE(v.same) << v.message;
-    EXPECT_EQ(v.replayed.waste, 2);
-    EXPECT_EQ(v.replayed.net, -100);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/day.h"
+#include "days/day.h"
 #include "driver/driver.h"
 
 namespace mg {
@@ -26,7 +26,7 @@ Stamp utc_now();
 
 class DayRecorder {
 public:
-    // Watches `driver` (taking its before and after hooks) until destroyed. `files` are the
+    // Listens to `driver` until destroyed. `files` are the
     // digests of the files the game started with.
     DayRecorder(Driver& driver, const FileDigests& files);
     ~DayRecorder();
@@ -52,9 +52,11 @@ private:
     void after(const Delivery& d);
 
     Driver& driver_;
+    Listener listener_;
     FileDigests files_;
     bool opening_ = false;    // Space on the title screen is being handled
     bool recording_ = false;  // a day is open and recorded
+    uint16_t ticks_ = 0;      // of the system timer since the day being recorded opened
     Day day_;
     std::optional<Day> finished_;
     std::string dropped_;

@@ -18,14 +18,11 @@
 #include <vector>
 
 #include "shell/random.h"
+#include "shop/rules.h"
 
 namespace mg {
 
 struct Form1;
-
-// The longest day: the first tick turns 08:00 into 09:00, and twelve hours of 150 ticks
-// later the tick that reaches 21:00 draws the results.
-constexpr uint16_t kDayTicks = 1 + 12 * 150;
 
 // A 128-bit digest of a file's bytes (XXH3).
 struct Digest {

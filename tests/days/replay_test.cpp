@@ -1,10 +1,11 @@
 // The replay file: what the writer writes, and a reader that takes back exactly that and
 // refuses anything else with the line and what is wrong.
-#include "driver/replay.h"
+#include "days/replay.h"
 
+#include <filesystem>
 #include <functional>
 
-#include "driver/digest.h"
+#include "days/digest.h"
 #include "support/support.h"
 
 namespace mg::test {
@@ -106,7 +107,7 @@ TEST(Replay, RefusesAMalformedFileSayingWhereAndWhat) {
         {"cut among the keys", small.substr(0, small.find("at 31")), 14, "cut short"},
         {"cut before its end", small.substr(0, small.find("end\n")), 20, "cut short"},
         {"another kind of file", edited("moguriko day, format 1", "P6 636 396 255"), 1, "expected \"moguriko"},
-        {"a newer format", edited("format 1", "format 2"), 1, "format 2 is newer"},
+        {"another format", edited("format 1", "format 2"), 1, "format 2, this game reads format 1"},
         {"a format with a zero in front", edited("format 1", "format 01"), 1, "not a number"},
         {"a strange version", edited("game 1.0.0", "game 1.0/0"), 2, "version"},
         {"no such date", edited("2025-06-01", "2025-02-29"), 3, "no such date"},
@@ -165,6 +166,29 @@ TEST(Replay, DigestsAreXxh128OfTheBytesInHex) {
     EXPECT_EQ(digest_from_hex(hex_of(d)), d);
     EXPECT_EQ(digest_from_hex("0123456789abcdeffedcba987654321"), std::nullopt);
     EXPECT_EQ(digest_from_hex("0123456789abcdeffedcba987654321g"), std::nullopt);
+}
+
+// The spoiled days of the fuzzers' corpus and every input that fuzzing once found are refused
+// with a ReplayError that says where (any other exception or a crash fails), and the
+// writer writes a day the reader takes back to the same file.
+TEST(Replay, FuzzingInputsAreReadOrRefused) {
+    namespace fs = std::filesystem;
+    const fs::path fuzz = fs::path(MG_SOURCE_DIR) / "fuzz";
+    int refused = 0;
+    for (const char* where : {"corpus", "regressions"}) {
+        if (!fs::is_directory(fuzz / where / "replay")) continue;
+        for (const auto& e : fs::directory_iterator(fuzz / where / "replay")) {
+            const std::string text = slurp(e.path());
+            try {
+                const Day d = read_day(text);
+                EXPECT_EQ(read_day(write_day(d)), d) << e.path();
+            } catch (const ReplayError& err) {
+                EXPECT_GE(err.line, 0) << e.path();
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GE(refused, 6);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The recorder of days: it keeps a day from the Space that opens the shop to the tick that
 // draws the results, with what the day started from, every key in its place and the
 // outcome the results screen showed; and it changes nothing in the game it watches.
-#include "driver/recorder.h"
+#include "days/recorder.h"
 
+#include "days/digest.h"
+#include "days/replay.h"
 #include "driver/autoplay.h"
-#include "driver/digest.h"
-#include "driver/replay.h"
 #include "driver/compose.h"
 #include "support/support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/day.h"
+#include "days/day.h"
 #include "shell/startup.h"
 
 namespace mg {

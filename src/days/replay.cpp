@@ -1,4 +1,4 @@
-#include "driver/replay.h"
+#include "days/replay.h"
 
 #include <charconv>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "driver/digest.h"
+#include "days/digest.h"
 #include "screens/verdict.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
@@ -18,18 +18,9 @@ namespace {
 
 constexpr char kDigestName[] = "xxh3-128";
 
-struct KeyName {
-    std::string_view name;
-    int16_t code;
-};
-constexpr KeyName kKeyNames[] = {
-    {"space", kVkSpace}, {"esc", kVkEscape}, {"left", kVkLeft}, {"up", kVkUp}, {"right", kVkRight}, {"down", kVkDown},
-};
-
 std::string key_text(int16_t code) {
-    for (const KeyName& k : kKeyNames)
-        if (k.code == code) return std::string(k.name);
-    return std::to_string(code);
+    const std::string_view name = key_name(code);
+    return name.empty() ? std::to_string(code) : std::string(name);
 }
 
 
@@ -188,8 +179,7 @@ Digest read_digest(Reader& r, const std::string& pattern) {
 }
 
 int16_t read_key(const Reader& r, std::string_view w) {
-    for (const KeyName& k : kKeyNames)
-        if (k.name == w) return k.code;
+    if (const std::optional<int16_t> named = key_named(w)) return *named;
     if (!w.empty() && (w[0] == '-' || (w[0] >= '0' && w[0] <= '9')))
         return r.number<int16_t>(w, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), "the key");
     r.fail("unknown key \"" + std::string(w) + "\"");
@@ -219,9 +209,10 @@ std::string stamp_text(const Stamp& s) {
     return buf;
 }
 
-ReplayError::ReplayError(int line_number, const std::string& what)
-    : std::runtime_error(line_number > 0 ? "line " + std::to_string(line_number) + ": " + what : what),
-      line(line_number) {}
+ReplayError::ReplayError(int line_number, const std::string& why)
+    : std::runtime_error(line_number > 0 ? "line " + std::to_string(line_number) + ": " + why : why),
+      line(line_number),
+      reason(why) {}
 
 std::string write_day(const Day& d) {
     std::string out;
@@ -271,8 +262,7 @@ Day read_day(std::string_view text) {
         r.fail("not a replay of a moguriko day (expected \"moguriko day, format 1\")");
     const int version = r.number<int>(format[3], 1, 999, "the format");
     if (version != kReplayFormat)
-        r.fail("format " + std::to_string(version) + " is newer than this game reads (" +
-               std::to_string(kReplayFormat) + ")");
+        r.fail("format " + std::to_string(version) + ", this game reads format " + std::to_string(kReplayFormat));
 
     const std::string_view game = r.fields("game VERSION")[0];
     if (game.size() > 32) r.fail("the game's version is longer than 32 characters");
@@ -353,7 +343,7 @@ Day read_day(std::string_view text) {
     e.waste = r.number<int16_t>(r.fields("waste N")[0], 0, std::numeric_limits<int16_t>::max(), "the waste");
     e.net = r.number<int32_t>(r.fields("net N")[0], std::numeric_limits<int32_t>::min(),
                               std::numeric_limits<int32_t>::max(), "the net profit");
-    if (e.net != net_profit(e.takings, e.waste)) r.fail("the net profit is not the takings less 50 yen a waste");
+    if (e.net != net_profit(e.takings, e.waste)) r.fail("the net profit is not the takings less " + std::to_string(kWasteCost) + " yen a waste");
     {
         const std::string want = "verdict " + verdict_text(e);
         if (r.next_line(want) != want) r.fail("expected \"" + want + "\", the verdict of these figures");

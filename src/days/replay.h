@@ -42,7 +42,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/day.h"
+#include "days/day.h"
 
 namespace mg {
 
@@ -60,9 +60,11 @@ constexpr int32_t kMaxTakings = 1'000'000;  // above 500 yen a tick for a whole 
 constexpr size_t kKeysPerLine = 16;
 
 // A replay that cannot be read: what is wrong, and on which line (0 for the whole file).
+// what() is "line 12: " followed by the reason.
 struct ReplayError : std::runtime_error {
     int line;
-    ReplayError(int line_number, const std::string& what);
+    std::string reason;
+    ReplayError(int line_number, const std::string& why);
 };
 
 // When a day was played as the file writes it: "2025-06-01 14:03:27 +09:00".

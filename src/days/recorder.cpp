@@ -1,8 +1,8 @@
-#include "driver/recorder.h"
+#include "days/recorder.h"
 
 #include <chrono>
 
-#include "driver/replay.h"
+#include "days/replay.h"
 
 namespace mg {
 
@@ -25,15 +25,14 @@ Stamp utc_now() {
     return s;
 }
 
-DayRecorder::DayRecorder(Driver& driver, const FileDigests& files) : driver_(driver), files_(files) {
-    driver_.before = [this](const Delivery& d) { before(d); };
-    driver_.after = [this](const Delivery& d) { after(d); };
+DayRecorder::DayRecorder(Driver& driver, const FileDigests& files)
+    : driver_(driver),
+      listener_{[this](const Delivery& d) { before(d); }, [this](const Delivery& d) { after(d); }},
+      files_(files) {
+    driver_.add_listener(listener_);
 }
 
-DayRecorder::~DayRecorder() {
-    driver_.before = nullptr;
-    driver_.after = nullptr;
-}
+DayRecorder::~DayRecorder() { driver_.remove_listener(listener_); }
 
 std::optional<Day> DayRecorder::take() {
     std::optional<Day> out = std::move(finished_);
@@ -46,7 +45,7 @@ void DayRecorder::before(const Delivery& d) {
     const Form1& form = driver_.form;
     if (recording_) {
         if (day_.keys.size() < kMaxKeys)
-            day_.keys.push_back({day_.outcome.ticks, d.key});
+            day_.keys.push_back({ticks_, d.key});
         else
             dropped_ = "the day had more than " + std::to_string(kMaxKeys) + " keys";
         return;
@@ -61,6 +60,7 @@ void DayRecorder::before(const Delivery& d) {
         day_.files = files_;
         day_.opening = opening_of(form);
         day_.keys.reserve(256);
+        ticks_ = 0;
         dropped_.clear();
     }
 }
@@ -75,11 +75,11 @@ void DayRecorder::after(const Delivery& d) {
         return;
     }
     if (!recording_ || d.kind != Delivery::System) return;
-    ++day_.outcome.ticks;
-    if (form.st.phase == kPhaseOpen && day_.outcome.ticks < kDayTicks) return;
+    ++ticks_;
+    if (form.st.phase == kPhaseOpen && ticks_ < kDayTicks) return;
     // The tick that ended the day has drawn the results screen.
     recording_ = false;
-    day_.outcome = outcome_of(form, day_.outcome.ticks);
+    day_.outcome = outcome_of(form, ticks_);
     if (form.st.phase == kPhaseOpen) dropped_ = "the day did not end at 21:00";
     if (dropped_.empty()) finished_ = std::move(day_);
     day_ = Day{};

@@ -1,4 +1,4 @@
-#include "driver/day.h"
+#include "days/day.h"
 
 #include "screens/verdict.h"
 #include "shell/form1.h"
@@ -47,7 +47,7 @@ DayOutcome outcome_of(const Form1& form, uint16_t ticks) {
     out.abandoned = form.st.phase != kPhaseClosing;
     out.waste = form.st.waste_count;
     out.net = form.st.sales;
-    out.takings = out.net + int32_t(out.waste) * kWasteCost;
+    out.takings = takings_of(out.net, out.waste);
     return out;
 }
 
