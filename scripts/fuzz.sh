@@ -21,7 +21,8 @@ seconds=${1:-30}
 root=$MG_ROOT
 build="$root/build-fuzz"
 
-mg_install build fuzz
+# Configuring finds the table server's libraries too (server), though only the fuzz targets are built.
+mg_install build fuzz server
 
 # The preset fuzz: clang, the fuzz targets only.
 mg_configure fuzz >/dev/null

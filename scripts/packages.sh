@@ -9,6 +9,9 @@
 #                 openbox for full screen, weston for Wayland, the installed tree's
 #                 checkers, two more faces
 #   fuzz          clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer
+#   server        building the table server: SQLite's and libpq's headers
+#   server-test   the table server's tests: PostgreSQL 15's server, which they start in a
+#                 scratch cluster of their own
 #   perf          scripts/perf.sh: Xvfb, xdotool, callgrind, Python
 #   wasm          the browser build's toolchain: emscripten (and FreeType's source version)
 #   web           the browser's site: the faces it cuts down, fontTools, stb, xxHash
@@ -32,6 +35,8 @@ mg_packages() {
       test) echo xvfb libx11-dev libxtst-dev openbox weston desktop-file-utils appstream man-db \
                  fonts-vlgothic fonts-dejavu-core ;;
       fuzz) echo clang libclang-rt-14-dev llvm ;;
+      server) echo libsqlite3-dev libpq-dev ;;
+      server-test) echo postgresql-15 ;;
       perf) echo xvfb xdotool valgrind python3 ;;
       wasm) echo cmake ninja-build dpkg-dev emscripten libfreetype-dev ;;
       web) echo fonts-ipafont-gothic fonts-ipafont-mincho python3-fonttools libstb-dev libxxhash-dev ;;

@@ -4,6 +4,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-mg_install build play
+# Configuring build/ finds the table server's libraries too (server).
+mg_install build play server
 mg_build moguriko
 exec "$MG_ROOT/build/moguriko"
