@@ -8,6 +8,7 @@
 #   test          the Linux tests beyond those: a virtual X server with Xlib and XTest,
 #                 openbox for full screen, weston for Wayland, the installed tree's
 #                 checkers, two more faces
+#   server        the table server (src/server/): Boost's headers (Beast, Asio), nlohmann-json
 #   fuzz          clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer
 #   perf          scripts/perf.sh: Xvfb, xdotool, callgrind, Python
 #   wasm          the browser build's toolchain: emscripten (and FreeType's source version)
@@ -31,6 +32,7 @@ mg_packages() {
       play) echo fonts-ipafont-gothic fonts-ipafont-mincho xfonts-base locales libdecor-0-plugin-1-cairo ;;
       test) echo xvfb libx11-dev libxtst-dev openbox weston desktop-file-utils appstream man-db \
                  fonts-vlgothic fonts-dejavu-core ;;
+      server) echo libboost1.74-dev nlohmann-json3-dev ;;
       fuzz) echo clang libclang-rt-14-dev llvm ;;
       perf) echo xvfb xdotool valgrind python3 ;;
       wasm) echo cmake ninja-build dpkg-dev emscripten libfreetype-dev ;;

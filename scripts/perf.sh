@@ -29,7 +29,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-mg_install build play perf
+mg_install build server play perf
 mg_build
 build="$MG_ROOT/build"
 

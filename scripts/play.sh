@@ -4,6 +4,7 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-mg_install build play
+# The build's configuring looks for the table server's libraries too (MG_BUILD_SERVER).
+mg_install build server play
 mg_build moguriko
 exec "$MG_ROOT/build/moguriko"

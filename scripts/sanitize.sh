@@ -12,7 +12,7 @@ set -euo pipefail
 root=$MG_ROOT
 build="$root/build-asan"
 
-mg_install build play test
+mg_install build server play test
 
 # The preset sanitize: -O1 with line tables only, no benchmarks.
 mg_configure sanitize >/dev/null

@@ -12,9 +12,9 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-# What building, playing and testing on Linux and fuzzing need (scripts/packages.sh); the
-# browser's and Windows' scripts install their own.
-mg_install build play test fuzz
+# What building, playing and testing on Linux and fuzzing need, with the table server's
+# libraries (scripts/packages.sh); the browser's and Windows' scripts install their own.
+mg_install build server play test fuzz
 mg_build
 # A test that hangs fails after two minutes unless it sets a timeout of its own.
 if [ $# -gt 0 ]; then
