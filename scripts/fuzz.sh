@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the data-file reader, the sheet loader, the replay reader)
-# with clang into build-fuzz/ and runs each one for
+# Builds the libFuzzer targets (the data-file reader, the sheet loader, the replay reader,
+# the table server's site paths) with clang into build-fuzz/ and runs each one for
 # SECONDS (default 30) on one core, starting from the seed corpus in fuzz/corpus/.
 # New inputs found during the run go to build-fuzz/corpus/<target>/ (the repository's
 # corpus is left as it is); a crash leaves its input in build-fuzz/artifacts/ and makes
@@ -32,7 +32,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if command -v llvm-symbolizer >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer); fi
 
 status=0
-for target in datafile sheet replay; do
+for target in datafile sheet replay site_path; do
   work="$build/corpus/$target"
   mkdir -p "$work" "$build/artifacts"
   echo "== fuzz_$target for ${seconds}s"
