@@ -219,23 +219,16 @@ TEST(Connection, Answers503AtOnceWhenTheQueueIsFull) {
     o.queue_length = 1;
     o.retry_after = 7;
     Gate gate;
-    std::atomic<int> calls{0};
-    TestServer s(o, [&](const http::Request& r) {
-        ++calls;
-        gate.pass();
-        return echo(r);
-    });
+    TestServer s(o, held_at(gate));
     Client running(s.port()), waiting(s.port()), refused(s.port());
-    ASSERT_TRUE(running.send(get("/running")));
-    ASSERT_TRUE(eventually([&] { return gate.entered() == 1; }));
-    ASSERT_TRUE(waiting.send(get("/waiting")));
-    ASSERT_TRUE(eventually([&] { return s.sample("mg_http_handler_queue_depth") == 1; }));
+    hold_one_and_queue_one(s, gate, running, waiting);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(refused.send(get("/refused")));
     const auto busy = refused.read();
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->status, 503);
     EXPECT_EQ(busy->header("retry-after"), "7");
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(gate.entered(), 1);
 
     gate.open();
     for (Client* c : {&running, &waiting}) {
@@ -243,7 +236,7 @@ TEST(Connection, Answers503AtOnceWhenTheQueueIsFull) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
     }
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(gate.entered(), 2);
     // The refused client's connection stays usable.
     ASSERT_TRUE(refused.send(get("/again")));
     const auto again = refused.read();

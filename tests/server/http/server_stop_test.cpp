@@ -57,18 +57,10 @@ TEST(ServerStop, CutsOffWhatIsLeftAtTheDrainDeadlineAndDropsWhatWaits) {
     o.handler_threads = 1;
     o.drain = std::chrono::milliseconds(100);
     Gate gate;
-    std::atomic<int> calls{0};
-    TestServer s(o, [&](const http::Request& r) {
-        ++calls;
-        gate.pass();
-        return echo(r);
-    });
-    Client running(s.port());
-    Client waiting(s.port());
-    ASSERT_TRUE(running.send(get("/running")));
-    ASSERT_TRUE(eventually([&] { return gate.entered() == 1; }));
-    ASSERT_TRUE(waiting.send(get("/waiting")));
-    ASSERT_TRUE(eventually([&] { return s.sample("mg_http_handler_queue_depth") == 1; }));
+    TestServer s(o, held_at(gate));
+    Client running(s.port()), waiting(s.port());
+    hold_one_and_queue_one(s, gate, running, waiting);
+    if (HasFatalFailure()) return;
 
     auto stopped = std::async(std::launch::async, [&] { s.server->stop(); });
     // Past the deadline both connections are closed without an answer; the running
@@ -78,7 +70,7 @@ TEST(ServerStop, CutsOffWhatIsLeftAtTheDrainDeadlineAndDropsWhatWaits) {
     EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     gate.open();
     stopped.get();
-    EXPECT_EQ(calls, 1);  // the waiting request was dropped, never handled
+    EXPECT_EQ(gate.entered(), 1);  // the waiting request was dropped, never handled
 }
 
 }  // namespace

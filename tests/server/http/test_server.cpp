@@ -1,6 +1,10 @@
 #include "server/http/test_server.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
+
+#include "server/http/client.h"
 
 namespace mg::test {
 
@@ -33,6 +37,20 @@ http::Response echo(const http::Request& r) {
     for (const auto& [n, v] : r.headers) out.body += n + ": " + v + "\n";
     out.body += "\n" + r.body;
     return out;
+}
+
+http::Handler held_at(Gate& gate) {
+    return [&gate](const http::Request& r) {
+        gate.pass();
+        return echo(r);
+    };
+}
+
+void hold_one_and_queue_one(const TestServer& s, const Gate& gate, Client& running, Client& waiting) {
+    ASSERT_TRUE(running.send(get("/running")));
+    ASSERT_TRUE(eventually([&] { return gate.entered() == 1; }));
+    ASSERT_TRUE(waiting.send(get("/waiting")));
+    ASSERT_TRUE(eventually([&] { return s.sample("mg_http_handler_queue_depth") == 1; }));
 }
 
 TestServer::TestServer(http::ServerOptions options, http::Handler handler) {

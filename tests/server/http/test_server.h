@@ -34,6 +34,16 @@ http::ServerOptions test_options();
 // "echo".
 http::Response echo(const http::Request& r);
 
+// The echo, held at `gate` until it opens.
+http::Handler held_at(Gate& gate);
+
+class Client;
+struct TestServer;
+// Sends on `running` a request that the handler holds at the gate, then on `waiting` one
+// that waits in the queue behind it (a server with one handler thread); returns once both
+// are where they should be.
+void hold_one_and_queue_one(const TestServer& s, const Gate& gate, Client& running, Client& waiting);
+
 struct TestServer {
     explicit TestServer(http::ServerOptions options = test_options(), http::Handler handler = echo);
     uint16_t port() const { return server->port(); }
