@@ -20,17 +20,6 @@ constexpr size_t kReadChunk = 4096;
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr size_t kLingerBytes = 256 * 1024;
 
-std::string peer_of(const net::ip::tcp::socket& s) {
-    beast::error_code ec;
-    const auto ep = s.remote_endpoint(ec);
-    if (ec) return "-";
-    net::ip::address a = ep.address();
-    // A dual-stack listener sees IPv4 clients as ::ffff:a.b.c.d; the log and the rate
-    // limits see them as the IPv4 addresses they are.
-    if (a.is_v6() && a.to_v6().is_v4_mapped()) a = net::ip::make_address_v4(net::ip::v4_mapped, a.to_v6());
-    return a.to_string();
-}
-
 Response call_handler(const Handler& handler, const Request& request) {
     try {
         return handler(request);
@@ -42,16 +31,17 @@ Response call_handler(const Handler& handler, const Request& request) {
 
 }  // namespace
 
-Connection::Connection(net::ip::tcp::socket socket, ServerContext& ctx)
+Connection::Connection(net::ip::tcp::socket socket, ServerContext& ctx, std::string peer, std::string key)
     : ctx_(ctx),
       stream_(std::move(socket)),
       // The parser takes the bytes of the body out of the buffer as it reads them, but a
       // line it cannot cut yet (a chunk's header with an endless extension) stays: the
       // buffer's bound makes such a request fail instead of growing without end.
       buffer_(std::max<size_t>(ctx.options.limits.header_bytes + ctx.options.limits.body_bytes, 4 * kReadChunk)),
-      peer_(peer_of(stream_.socket())) {}
+      peer_(std::move(peer)),
+      key_(std::move(key)) {}
 
-Connection::~Connection() { ctx_.remove(this); }
+Connection::~Connection() { ctx_.release(this, key_); }
 
 void Connection::start() {
     ctx_.add(shared_from_this());
@@ -170,7 +160,7 @@ void Connection::dispatch() {
     stream_.expires_never();
     ++served_;
     if (ctx_.per_address) {
-        const RateDecision d = ctx_.per_address->take(address_key(peer_));
+        const RateDecision d = ctx_.per_address->take(key_);
         if (!d.allowed) {
             Response r = json_error(429, "too many requests");
             r.set("Retry-After", std::to_string(d.retry_after));

@@ -22,10 +22,12 @@ namespace mg::http {
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(boost::asio::ip::tcp::socket socket, ServerContext& ctx);
+    // `peer` is the client's address, `key` its address_key(), under which the server
+    // admitted the connection.
+    Connection(boost::asio::ip::tcp::socket socket, ServerContext& ctx, std::string peer, std::string key);
     ~Connection();
 
-    // Registers the connection and waits for its first request.
+    // Lists the connection for stop() and waits for its first request.
     void start();
     // From stop(): closes the connection if it waits for a request; one under way goes on.
     void close_if_idle();
@@ -51,7 +53,8 @@ private:
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
-    std::string peer_;
+    const std::string peer_;
+    const std::string key_;
     Phase phase_ = Phase::kIdle;
     bool closed_ = false;
     size_t served_ = 0;

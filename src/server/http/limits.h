@@ -26,9 +26,15 @@ struct Limits {
     // that reads nothing is cut off.
     std::chrono::milliseconds write{10'000};
     size_t write_bytes_per_second = 16 * 1024;
-    // Connections open at once. The one past it is answered 503 and closed at once. Each
+    // Connections open at once. One past it (or past the next limit) is answered 503 and
+    // closed at once, and nothing is kept of it. Each
     // costs a descriptor: keep this well below the process's descriptor limit.
     size_t connections = 512;
+    // Connections open at once from one client (by rate_limiter.h's address_key: an IPv6
+    // client by its /64), so that one client cannot take them all; 0: no such limit. A
+    // browser opens at most six to a site; this leaves room for a household or a school
+    // behind one address.
+    size_t connections_per_address = 64;
     // Requests on one connection; the answer to the last says Connection: close.
     size_t requests_per_connection = 1000;
 };

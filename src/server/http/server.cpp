@@ -28,6 +28,17 @@ constexpr auto kAbortWait = std::chrono::seconds(2);
 // that the acceptor does not spin.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 
+std::string peer_of(const tcp::socket& s) {
+    boost::system::error_code ec;
+    const auto ep = s.remote_endpoint(ec);
+    if (ec) return "-";
+    net::ip::address a = ep.address();
+    // A dual-stack listener sees IPv4 clients as ::ffff:a.b.c.d; the log and the limits
+    // see them as the IPv4 addresses they are.
+    if (a.is_v6() && a.to_v6().is_v4_mapped()) a = net::ip::make_address_v4(net::ip::v4_mapped, a.to_v6());
+    return a.to_string();
+}
+
 bool out_of_resources(const boost::system::error_code& ec) {
     return ec == net::error::no_descriptors || ec == net::error::no_buffer_space || ec == net::error::no_memory ||
            ec.value() == ENFILE;
@@ -41,35 +52,41 @@ ServerContext::ServerContext(ServerOptions o, Handler h, Metrics& m, LogSink l)
     if (options.per_address) per_address.emplace(*options.per_address);
 }
 
+bool ServerContext::admit(const std::string& key) {
+    std::lock_guard lock(m_);
+    const size_t per_key = options.limits.connections_per_address;
+    if (open_ >= options.limits.connections || (per_key > 0 && open_by_key_[key] >= per_key)) return false;
+    ++open_;
+    ++open_by_key_[key];
+    metrics.connections.set(double(open_));
+    return true;
+}
+
 void ServerContext::add(const std::shared_ptr<Connection>& c) {
     std::lock_guard lock(m_);
-    open_.emplace(c.get(), c);
-    metrics.connections.set(double(open_.size()));
+    listed_.emplace(c.get(), c);
 }
 
-void ServerContext::remove(const Connection* c) {
+void ServerContext::release(const Connection* c, const std::string& key) {
     std::lock_guard lock(m_);
-    if (open_.erase(c) == 0) return;
-    metrics.connections.set(double(open_.size()));
-    if (open_.empty()) none_.notify_all();
-}
-
-size_t ServerContext::open() const {
-    std::lock_guard lock(m_);
-    return open_.size();
+    listed_.erase(c);
+    if (--open_by_key_[key] == 0) open_by_key_.erase(key);
+    --open_;
+    metrics.connections.set(double(open_));
+    if (open_ == 0) none_.notify_all();
 }
 
 std::vector<std::shared_ptr<Connection>> ServerContext::connections() const {
     std::vector<std::shared_ptr<Connection>> out;
     std::lock_guard lock(m_);
-    for (const auto& [_, weak] : open_)
+    for (const auto& [_, weak] : listed_)
         if (auto c = weak.lock()) out.push_back(std::move(c));
     return out;
 }
 
 bool ServerContext::wait_for_none(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(m_);
-    return none_.wait_until(lock, deadline, [this] { return open_.empty(); });
+    return none_.wait_until(lock, deadline, [this] { return open_ == 0; });
 }
 
 struct Server::State {
@@ -146,12 +163,24 @@ void Server::State::on_accept(boost::system::error_code ec, tcp::socket socket) 
         return;
     }
     if (ctx.stopping) return;  // the socket closes as it goes
-    if (ctx.open() >= ctx.options.limits.connections) refuse(socket);
-    else std::make_shared<Connection>(std::move(socket), ctx)->start();
+    std::string peer = peer_of(socket);
+    std::string key = address_key(peer);
+    if (!ctx.admit(key)) {
+        refuse(socket);
+    } else {
+        std::shared_ptr<Connection> c;
+        try {
+            c = std::make_shared<Connection>(std::move(socket), ctx, std::move(peer), key);
+        } catch (...) {
+            ctx.release(nullptr, key);
+            throw;
+        }
+        c->start();
+    }
     accept();
 }
 
-// Past the connection limit: a 503 written without waiting (a new socket's send buffer is
+// Past a connection limit: a 503 written without waiting (a new socket's send buffer is
 // empty and takes it whole), then closed. Nothing is kept for such a client.
 void Server::State::refuse(tcp::socket& socket) {
     ctx.metrics.refused.inc();

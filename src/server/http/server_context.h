@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,10 +30,13 @@ struct ServerContext {
     std::optional<RateLimiter> per_address;
     std::atomic<bool> stopping{false};
 
-    // The open connections, so that stop() can reach them.
+    // Takes a new connection in from the client whose address key is `key` (address_key),
+    // unless the server has as many open as it takes, or that client has.
+    bool admit(const std::string& key);
+    // Lists an admitted connection, so that stop() can reach it.
     void add(const std::shared_ptr<Connection>& c);
-    void remove(const Connection* c);
-    size_t open() const;
+    // An admitted connection has gone (`c` null when it failed to be made).
+    void release(const Connection* c, const std::string& key);
     std::vector<std::shared_ptr<Connection>> connections() const;
     // Waits until no connection is open or `deadline` passes; whether none is.
     bool wait_for_none(std::chrono::steady_clock::time_point deadline);
@@ -40,7 +44,9 @@ struct ServerContext {
 private:
     mutable std::mutex m_;
     std::condition_variable none_;
-    std::unordered_map<const Connection*, std::weak_ptr<Connection>> open_;
+    size_t open_ = 0;
+    std::unordered_map<std::string, size_t> open_by_key_;
+    std::unordered_map<const Connection*, std::weak_ptr<Connection>> listed_;
 };
 
 }  // namespace mg::http

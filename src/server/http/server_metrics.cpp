@@ -11,7 +11,7 @@ ServerMetrics::ServerMetrics(Metrics& m)
       connections(m.gauge("mg_http_open_connections", "HTTP connections open.")),
       queued(m.gauge("mg_http_handler_queue_depth", "Requests waiting for a handler thread.")),
       refused(m.counter("mg_http_connections_refused_total",
-                        "Connections closed at once because the server had as many open as it takes.")),
+                        "Connections closed at once because the server, or that client, had as many open as it takes.")),
       timeouts(m.counters("mg_http_timeouts_total",
                           "Connections cut off at a deadline, by phase: reading a request, writing an answer.",
                           {"phase"})) {}

@@ -3,7 +3,7 @@
 //   mg_http_request_duration_seconds{route}      from a request's first byte to its answer's last
 //   mg_http_open_connections                     connections open now
 //   mg_http_handler_queue_depth                  requests waiting for a handler thread
-//   mg_http_connections_refused_total            connections closed at once, past the limit
+//   mg_http_connections_refused_total            connections closed at once, past a limit
 //   mg_http_timeouts_total{phase}                connections cut off: "request" (read), "write"
 #pragma once
 

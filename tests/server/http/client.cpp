@@ -27,7 +27,7 @@ std::string Reply::header(const std::string& name) const {
     return it == headers.end() ? std::string() : it->second;
 }
 
-Client::Client(uint16_t port, const std::string& host) {
+Client::Client(uint16_t port, const std::string& host, const std::string& from) {
     sockaddr_storage sa{};
     socklen_t len = 0;
     auto* v4 = reinterpret_cast<sockaddr_in*>(&sa);
@@ -44,7 +44,11 @@ Client::Client(uint16_t port, const std::string& host) {
         throw std::runtime_error("not an address: " + host);
     }
     fd_ = ::socket(sa.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0 || ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), len) != 0) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    const bool bound = from.empty() || (::inet_pton(AF_INET, from.c_str(), &source.sin_addr) == 1 &&
+                                        ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0);
+    if (fd_ < 0 || !bound || ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), len) != 0) {
         const int err = errno;
         if (fd_ >= 0) ::close(fd_);
         throw std::runtime_error("cannot connect: " + std::to_string(err));

@@ -23,9 +23,10 @@ struct Reply {
 
 class Client {
 public:
-    // Connects to `host` (an IPv4 or IPv6 literal) at `port`; throws std::runtime_error when
+    // Connects to `host` (an IPv4 or IPv6 literal) at `port`, from the address `from` when
+    // one is given (any of 127.0.0.0/8 is this machine's); throws std::runtime_error when
     // it cannot.
-    explicit Client(uint16_t port, const std::string& host = "127.0.0.1");
+    explicit Client(uint16_t port, const std::string& host = "127.0.0.1", const std::string& from = "");
     ~Client();
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;

@@ -18,32 +18,49 @@
 namespace mg::test {
 namespace {
 
-TEST(Server, AnswersConnectionsPastTheLimit503AndServesAgainOnceOneCloses) {
-    http::ServerOptions o = test_options();
-    o.limits.connections = 2;
-    TestServer s(o);
-    auto a = std::make_unique<Client>(s.port());
-    Client b(s.port());
-    // Both are served, so both have been taken in.
-    for (Client* c : {a.get(), &b}) {
-        ASSERT_TRUE(c->send(get("/")));
-        ASSERT_TRUE(c->read());
-    }
-    Client third(s.port());
-    const auto r = third.read();
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->status, 503);
-    EXPECT_FALSE(r->header("retry-after").empty());
-    EXPECT_EQ(r->body, "{\"error\":\"too many connections; try again later\"}");
-    EXPECT_TRUE(third.closed());
-    EXPECT_EQ(s.sample("mg_http_connections_refused_total"), 1);
+TEST(Server, AnswersConnectionsPastTheLimits503AndServesAgainOnceOneCloses) {
+    const struct {
+        size_t total, per_address;
+    } limits[] = {{2, 64}, {64, 2}};
+    for (const auto& l : limits) {
+        const bool the_servers = l.total == 2;
+        SCOPED_TRACE(the_servers ? "the server's limit" : "the limit per address");
+        http::ServerOptions o = test_options();
+        o.limits.connections = l.total;
+        o.limits.connections_per_address = l.per_address;
+        TestServer s(o);
+        auto a = std::make_unique<Client>(s.port());
+        Client b(s.port());
+        // Both are served, so both have been taken in.
+        for (Client* c : {a.get(), &b}) {
+            ASSERT_TRUE(c->send(get("/")));
+            ASSERT_TRUE(c->read());
+        }
+        Client third(s.port());
+        const auto r = third.read();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 503);
+        EXPECT_EQ(r->header("retry-after"), "2");
+        EXPECT_EQ(r->body, "{\"error\":\"too many connections; try again later\"}");
+        EXPECT_TRUE(third.closed());
 
-    a.reset();
-    EXPECT_TRUE(eventually([&] {
-        Client again(s.port());
-        const auto ok = again.send(get("/")) ? again.read() : std::nullopt;
-        return ok && ok->status == 200;
-    }));
+        // Another client: refused only by the server's own limit.
+        Client other(s.port(), "127.0.0.1", "127.0.0.2");
+        if (!the_servers) {
+            ASSERT_TRUE(other.send(get("/")));
+        }
+        const auto r2 = other.read();
+        ASSERT_TRUE(r2);
+        EXPECT_EQ(r2->status, the_servers ? 503 : 200);
+        EXPECT_EQ(s.sample("mg_http_connections_refused_total"), the_servers ? 2 : 1);
+
+        a.reset();
+        EXPECT_TRUE(eventually([&] {
+            Client again(s.port());
+            const auto ok = again.send(get("/")) ? again.read() : std::nullopt;
+            return ok && ok->status == 200;
+        }));
+    }
 }
 
 TEST(Server, LimitsRequestsPerAddress) {
