@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the data-file reader, the sheet loader, the replay reader)
-# with clang into build-fuzz/ and runs each one for
+# Builds the libFuzzer targets (the data-file reader, the sheet loader, the replay reader,
+# the table server's site paths) with clang into build-fuzz/ and runs each one for
 # SECONDS (default 30) on one core, starting from the seed corpus in fuzz/corpus/ (and, for the
 # replay reader, the golden days of tests/data/days/).
 # New inputs found during the run go to build-fuzz/corpus/<target>/ (the repository's
@@ -34,7 +34,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if command -v llvm-symbolizer >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer); fi
 
 status=0
-for target in datafile sheet replay; do
+for target in datafile sheet replay site_path; do
   work="$build/corpus/$target"
   # The replay reader also starts from the golden days, which the tests play.
   seeds=("$root/fuzz/corpus/$target")

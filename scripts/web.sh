@@ -16,7 +16,7 @@ set -euo pipefail
 # mg_web_build: the site in build-web/site/ (the preset web, configured through emcmake).
 # Its icons are drawn by the Linux build's icon tool (tools/icon.cpp), in build/.
 mg_web_build() {
-  mg_install build web
+  mg_install build server web
   mg_build game_icons
   mg_thirdparty wasm
   # A new FreeType prefix (a new version or recipe) needs a fresh configure: the cache

@@ -51,7 +51,7 @@ mg_windows_texts() {
 
 # The icon is drawn by the Linux build's icon tool (tools/icon.cpp) and packed by icotool;
 # the test under Wine is a Linux program too. Both come from build/.
-mg_install build windows
+mg_install build server windows
 host_targets=(game_icons)
 preset=windows
 libraries=()
