@@ -2,9 +2,10 @@
 # Measures what the game costs, in one command (docs/performance.md explains the figures):
 #
 #   1. the benchmarks of bench/: a busy tick, a whole day, the closing tick, presenting a
-#      frame, text;
-#   2. instructions per call under callgrind for a busy tick, a whole day and the closing
-#      tick: figures that do not depend on how busy the machine is;
+#      frame, text, and keeping days (recording, writing and reading a replay, a day's
+#      replay played again without presenting);
+#   2. instructions per call under callgrind for a busy tick, a whole day, the closing
+#      tick and a day's replay: figures that do not depend on how busy the machine is;
 #   3. the whole game beside the floor program (a bare window of the same size) on a
 #      virtual X display, several runs each: start-up to the first frame, CPU on the title
 #      screen and during a shop day nobody plays, peak memory; printed as a table.
@@ -34,7 +35,7 @@ mg_build
 build="$MG_ROOT/build"
 
 if [ "$bench" = 1 ]; then
-  for b in bench_tick bench_present bench_text; do
+  for b in bench_tick bench_present bench_text bench_replay; do
     echo "== $b"
     "$build/$b" --benchmark_counters_tabular=false 2>&1 | grep -v '^\*\*\*WARNING'
   done
@@ -58,6 +59,10 @@ if [ "$callgrind" = 1 ]; then
     echo "-- the closing tick with presenting, $what"
     python3 "$MG_ROOT/scripts/callgrind_calls.py" "$out/closing$arg" timed_closing_tick
   done
+  valgrind --tool=callgrind --callgrind-out-file="$out/replay" "$build/bench_replay" \
+    --benchmark_filter=BM_VerifyDay >/dev/null 2>&1
+  echo "-- a day's replay played again on a fresh game and compared, without presenting"
+  python3 "$MG_ROOT/scripts/callgrind_calls.py" "$out/replay" verify_day
 fi
 
 echo "== the game beside the floor"

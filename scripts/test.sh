@@ -26,7 +26,7 @@ ctest --test-dir "$MG_ROOT/build" --output-on-failure --timeout 120 -j "$MG_JOBS
 # The browser build (scripts/web.sh) and its end-to-end tests in Chromium, which compare
 # with build/'s render (label web), and in the other engines players bring (label engines).
 . "$MG_ROOT/scripts/web.sh"
-mg_test_tools wasm
+mg_install web-test
 mg_install web-engines
 mg_web_build
 ctest --test-dir "$MG_ROOT/build-web" -L 'web|engines' --output-on-failure || status=1

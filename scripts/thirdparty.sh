@@ -5,9 +5,10 @@
 # cache directory that later runs reuse; see docs/thirdparty.md.
 #
 # Sourced by the scripts of those builds (call mg_thirdparty TARGET), or run on its own:
-#   scripts/thirdparty.sh wasm|mingw [--test-tools]
-# which prints the variables as export lines; --test-tools also installs what the tests need
-# and builds the libraries that only the tests link.
+#   scripts/thirdparty.sh wasm|mingw [--tests]
+# which prints the variables as export lines; --tests also builds the libraries that only the
+# tests link. The Debian packages the tests run with are scripts/packages.sh's (web-test,
+# windows-test), which scripts/test.sh and scripts/windows.sh install.
 
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -43,17 +44,6 @@ mg_toolchain() {
     mingw)
       mg_install mingw
       export MG_MINGW_TOOLCHAIN ;;
-    *) mg_thirdparty_libraries "$1" ;;
-  esac
-}
-
-# mg_test_tools TARGET: installs what running the TARGET build's tests needs: Chromium and
-# Node with npm for wasm, Wine in a virtual X server for mingw (packages.sh's web-test and
-# windows-test).
-mg_test_tools() {
-  case $1 in
-    wasm) mg_install web-test ;;
-    mingw) mg_install windows-test ;;
     *) mg_thirdparty_libraries "$1" ;;
   esac
 }
@@ -322,15 +312,10 @@ mg_thirdparty_recipe_GTest() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail
-  if [ $# -lt 1 ] || [ $# -gt 2 ] || { [ $# -eq 2 ] && [ "$2" != --test-tools ]; }; then
-    echo "usage: $0 wasm|mingw [--test-tools]" >&2
+  if [ $# -lt 1 ] || [ $# -gt 2 ] || { [ $# -eq 2 ] && [ "$2" != --tests ]; }; then
+    echo "usage: $0 wasm|mingw [--tests]" >&2
     exit 2
   fi
-  tests=()
-  if [ $# -eq 2 ]; then
-    mg_test_tools "$1" >&2
-    tests=(--tests)
-  fi
-  mg_thirdparty "$1" "${tests[@]}"
+  mg_thirdparty "$@"
   mg_thirdparty_print "$1"
 fi

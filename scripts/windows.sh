@@ -57,7 +57,7 @@ preset=windows
 libraries=()
 settings=(-DMG_ICON_DIR="$MG_ROOT/build/icons")
 if [ "$mode" = --test ] || [ "$mode" = --build-tests ]; then
-  mg_test_tools mingw
+  mg_install windows-test
   host_targets+=(moguriko_wine_e2e)
   preset=windows-tests
   libraries=(--tests)

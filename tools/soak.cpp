@@ -33,7 +33,7 @@
 #include "driver/autoplay.h"
 #include "driver/driver.h"
 #include "driver/headless.h"
-#include "driver/watch.h"
+#include "driver/shop_checks.h"
 #include "platform/native/native.h"
 #include "shell/datafile.h"
 #include "shell/form1.h"
@@ -119,7 +119,7 @@ private:
     double smart_ = 0;  // share of keys from the autoplaying cook this day
 
     // ---- what the checks follow ----------------------------------------------------------
-    ShopWatch watch_;
+    ShopChecks checks_;
     int64_t day_started_ = 0;
     uint8_t last_phase_ = 0;
     long ticks_ = 0, keys_sent_ = 0, served_ = 0;
@@ -210,7 +210,7 @@ std::string Soak::state_dump() const {
 }
 
 void Soak::violation(const std::string& what) {
-    std::fprintf(stderr, "soak: VIOLATION on day %d (seed %llu): %s\n", watch_.opened,
+    std::fprintf(stderr, "soak: VIOLATION on day %d (seed %llu): %s\n", checks_.opened,
                  static_cast<unsigned long long>(opt_.seed), what.c_str());
     std::fprintf(stderr, "state after the event:\n%s", state_dump().c_str());
     std::fprintf(stderr, "last events:\n");
@@ -218,12 +218,12 @@ void Soak::violation(const std::string& what) {
     std::exit(1);
 }
 
-// The checks after every event (driver/watch.h). `what` names the event; the timer and the
-// phase as they were before it tell which transitions it made.
+// The checks after every event (driver/shop_checks.h). `what` names the event; the timer
+// and the phase as they were before it tell which transitions it made.
 void Soak::check(const std::string& what, bool sys_was_enabled, uint8_t phase_before) {
-    const int opened = watch_.opened;
-    const std::string broken = watch_.after_event(f_, sys_was_enabled, phase_before);
-    if (watch_.opened != opened) {
+    const int opened = checks_.opened;
+    const std::string broken = checks_.after_event(f_, sys_was_enabled, phase_before);
+    if (checks_.opened != opened) {
         // A new day: its share of planned keys.
         day_started_ = now_;
         smart_ = std::array<double, 4>{0.0, 0.5, 0.9, 0.97}[size_t(between(0, 3))];
@@ -239,7 +239,7 @@ int Soak::run() {
     std::vector<int> rss_at = opt_.rss_at;
     std::sort(rss_at.begin(), rss_at.end());
     next_key_ = key_gap();
-    while (watch_.results < opt_.days) {
+    while (checks_.results < opt_.days) {
         // The earliest of the next timer event and the next key; a timer first on a tie.
         const uint64_t due = driver_.next_due(uint64_t(now_));
         const bool timer = due <= uint64_t(next_key_);
@@ -285,17 +285,17 @@ int Soak::run() {
         }
         if (f_.st.phase != phase_before) event(what + ": phase " + std::to_string(phase_before) + " -> " + std::to_string(f_.st.phase));
         check(what, sys_was, phase_before);
-        if (watch_.opened > 0 && f_.st.phase == kPhaseOpen && now_ - day_started_ > 4 * 3600 * 1000)
+        if (checks_.opened > 0 && f_.st.phase == kPhaseOpen && now_ - day_started_ > 4 * 3600 * 1000)
             violation("the day has run for four hours of real time without closing");
 
         if (sys_was && !f_.TmrSystem.Enabled) {
             ++endings_[f_.st.phase];
             if (opt_.verbose)
-                std::printf("day %d: %s, net profit %d, waste %d, %ld sales so far, planned keys %.0f%%\n", watch_.results,
+                std::printf("day %d: %s, net profit %d, waste %d, %ld sales so far, planned keys %.0f%%\n", checks_.results,
                             f_.st.phase == kPhaseClosing ? "closing time" : "abandoned", f_.st.sales, f_.st.waste_count,
                             served_, smart_ * 100);
-            while (rss_next < rss_at.size() && rss_at[rss_next] <= watch_.results) {
-                std::printf("peak RSS after %d days: %ld KB\n", watch_.results, peak_rss_kb());
+            while (rss_next < rss_at.size() && rss_at[rss_next] <= checks_.results) {
+                std::printf("peak RSS after %d days: %ld KB\n", checks_.results, peak_rss_kb());
                 ++rss_next;
             }
         }
@@ -303,7 +303,7 @@ int Soak::run() {
     std::printf(
         "soak: %d days played (%ld closing time, %ld abandoned), no violation; %ld ticks, %ld keys, %ld sales, "
         "%d beeps, %d quit requests; %.1f hours of play; peak RSS %ld KB\n",
-        watch_.results, endings_[kPhaseClosing], endings_[kPhaseAbandoned], ticks_, keys_sent_, served_, game_.log.beeps, quits_,
+        checks_.results, endings_[kPhaseClosing], endings_[kPhaseAbandoned], ticks_, keys_sent_, served_, game_.log.beeps, quits_,
         double(now_) / 3.6e6, peak_rss_kb());
     std::printf("seat-ticks of reactions 1-5: %ld %ld %ld %ld %ld; ticks at reputation 1-5: %ld %ld %ld %ld %ld; "
                 "ticks with a full line: %ld\n",

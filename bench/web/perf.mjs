@@ -141,8 +141,8 @@ console.log(`| **total** | ${size.total.bytes} | ${size.total.gzip} (${(size.tot
 const site = await serve({}, SITE);
 const browser = await launch();
 
-// The first frame: from navigation start to the mark the page sets when it has put the title
-// screen on the canvas. Each site is a copy whose files were last changed two hours ago,
+// The first frame: from navigation start to the moment the page has put the title screen on
+// the canvas (noteFirstFrame). Each site is a copy whose files were last changed two hours ago,
 // served with their dates, as a web server serves them; with --beside the two sites take
 // turns. A first visit is in a fresh profile; the next start is a second visit in the same
 // profile once the first one is over (and its worker, if it has one, in charge), when the
@@ -158,9 +158,20 @@ const aged = (dir) => {
   age(copy);
   return copy;
 };
+// The page says that the game runs (its body's data-state becomes "running") as soon as the
+// title screen's first frame is on the canvas: an observer added to every document notes the
+// moment on the clock of performance.now(), whose origin is navigation start. The players'
+// page carries nothing for the benchmark.
+const noteFirstFrame = () => {
+  new MutationObserver((_, observer) => {
+    if (document.body?.dataset.state !== 'running') return;
+    window.firstFrameAt = performance.now();
+    observer.disconnect();
+  }).observe(document, { attributes: true, attributeFilter: ['data-state'], subtree: true });
+};
 const firstFrame = async (page) => {
-  await page.waitForFunction(() => performance.getEntriesByName('moguriko-first-frame').length > 0);
-  return page.evaluate(() => performance.getEntriesByName('moguriko-first-frame')[0].startTime);
+  await page.waitForFunction(() => window.firstFrameAt !== undefined);
+  return page.evaluate(() => window.firstFrameAt);
 };
 const loadSites = await Promise.all([SITE, ...(BESIDE ? [BESIDE] : [])].map(async (dir) => {
   const copy = aged(dir);
@@ -170,6 +181,7 @@ const loadSites = await Promise.all([SITE, ...(BESIDE ? [BESIDE] : [])].map(asyn
 for (let i = 0; i < LOADS; ++i) {
   for (const s of loadSites) {
     const context = await browser.newContext();
+    await context.addInitScript(noteFirstFrame);
     const page = await context.newPage();
     await page.goto(s.server.url);
     s.first.push(await firstFrame(page));

@@ -29,7 +29,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launch } from './support.mjs';
+import { launch, poll } from './support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const modules = path.resolve(process.env.MG_WEB_TEST_DIR || here);
@@ -38,15 +38,7 @@ const required = createRequire(path.join(modules, 'package.json'));
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 
 // Polls f in the page until it gives something true; fails after 15 seconds, naming `what`.
-async function until(page, what, f, arg) {
-  const deadline = Date.now() + 15000;
-  for (;;) {
-    const v = await page.evaluate(f, arg);
-    if (v) return v;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
+const until = (page, what, f, arg) => poll(what, () => page.evaluate(f, arg), { within: 15000 });
 
 // The middle of the picture, where a first touch lands on nothing but the picture.
 const middle = () => {
@@ -204,16 +196,13 @@ async function webdriver(display, scale) {
       // Already gone.
     }
   };
-  for (const deadline = Date.now() + 10000; ;) {
-    try {
-      if ((await send('GET', '/status')).ready) break;
-    } catch (e) {
-      if (Date.now() > deadline) {
-        stop();
-        throw new Error(`WebKitWebDriver does not answer: ${e.message}\n${said()}`);
-      }
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
+  let why = 'it is not ready';
+  const ready = () => send('GET', '/status').then((s) => s.ready, (e) => { why = e.message; return false; });
+  try {
+    await poll('WebKitWebDriver', ready);
+  } catch {
+    stop();
+    throw new Error(`WebKitWebDriver does not answer: ${why}\n${said()}`);
   }
   return { scale, send, stop };
 }

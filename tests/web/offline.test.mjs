@@ -11,7 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
-import { count, eventually, GROWN, launch, LOGO, open, RED, serve, tempDir, TEST_SITE } from './support.mjs';
+import { count, eventually, GROWN, launch, LOGO, open, poll, RED, serve, tempDir, TEST_SITE } from './support.mjs';
 
 const WEB = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../src/platform/web');
 
@@ -79,15 +79,7 @@ async function newVersionTaken(page, dir) {
 
 // Waits until `f` gives something true in the page, whichever document it shows by then
 // (it may load again by itself); gives it.
-async function settled(page, what, f) {
-  const deadline = Date.now() + 15000;
-  for (;;) {
-    const v = await page.evaluate(f).catch(() => false);
-    if (v) return v;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
+const settled = (page, what, f) => poll(what, () => page.evaluate(f).catch(() => false), { within: 15000 });
 
 // The caches of the site's versions in the page's origin.
 const versions = (page) => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('moguriko-site-')));

@@ -137,17 +137,22 @@ export const state = (page) => page.evaluate(() => document.body.dataset.state);
 // The next animation frame of the page.
 export const frame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
 
-// Waits until `f` gives something true, looking once a frame; gives it. Fails after 10
-// seconds, naming `what`.
-export async function eventually(page, what, f) {
-  const deadline = Date.now() + 10000;
+// Calls `look` until it gives something true, and gives that; between two looks, awaits
+// `pause()` (50 ms unless told). Fails after `within` milliseconds, naming `what`. Every
+// wait of the tests for a condition is one of these.
+export async function poll(what, look, { within = 10000, pause = () => new Promise((r) => setTimeout(r, 50)) } = {}) {
+  const deadline = Date.now() + within;
   for (;;) {
-    const v = await f();
+    const v = await look();
     if (v) return v;
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await frame(page);
+    await pause();
   }
 }
+
+// Waits until `f` gives something true, looking once a frame of the page; gives it. Fails
+// after 10 seconds, naming `what`.
+export const eventually = (page, what, f) => poll(what, f, { pause: () => frame(page) });
 
 // What the test program has seen (test.js): phase, hour, the cook, keys, events, beeps.
 export const seen = (page) => page.evaluate(() => mgTest.state());

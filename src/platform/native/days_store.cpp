@@ -76,14 +76,6 @@ Stamp local_now() {
     }
 }
 
-Kept keep_day(const std::string& folder, const Day& day) {
-    try {
-        return keep_text(folder, day.played, write_day(day));
-    } catch (const std::exception& e) {
-        return {"", "The day was not kept in " + folder + ": " + e.what() + "."};
-    }
-}
-
 Kept keep_text(const std::string& folder, const Stamp& played, const std::string& text) {
     const std::string fail = "The day was not kept in " + folder + ": ";
     try {

@@ -38,9 +38,8 @@ struct Kept {
     bool ok() const { return problem.empty(); }
 };
 
-// Writes the day into `folder`, creating the folder (and its parents) when missing.
-Kept keep_day(const std::string& folder, const Day& day);
-// The same for a day already written as its file's text (write_day), played at `played`.
+// Writes a day, already written as its file's text (write_day) and played at `played`, into
+// `folder`, creating the folder (and its parents) when missing.
 Kept keep_text(const std::string& folder, const Stamp& played, const std::string& text);
 
 // A replay file as the game reads it: the day it holds, or the verdict that it cannot be

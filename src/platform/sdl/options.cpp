@@ -1,6 +1,7 @@
 #include "platform/sdl/options.h"
 
 #include <optional>
+#include <string_view>
 
 #include "days/player.h"
 
@@ -8,18 +9,21 @@ namespace mg {
 
 namespace {
 
+// The switches that choose what the program does.
 struct Switch {
     const char* name;
-    Options::Mode mode;  // what it asks for; Play for --speed, which only says how
-    bool takes_value;
+    Options::Mode mode;
+    bool takes_file;
 };
 
 constexpr Switch kSwitches[] = {
     {"--replay", Options::Replay, true},   {"--replay-best", Options::ReplayBest, false},
-    {"--speed", Options::Play, true},      {"--days", Options::Days, false},
-    {"--verify", Options::Verify, true},   {"--help", Options::Help, false},
-    {"-h", Options::Help, false},
+    {"--days", Options::Days, false},      {"--verify", Options::Verify, true},
+    {"--help", Options::Help, false},      {"-h", Options::Help, false},
 };
+
+// The one that says how instead: how fast a kept day is watched.
+constexpr std::string_view kSpeedSwitch = "--speed";
 
 Options refused(const std::string& why) {
     Options o;
@@ -50,27 +54,28 @@ Options parse_options(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         const size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
         const std::string name = arg.substr(0, eq);
+        const bool speed = name == kSpeedSwitch;
         const Switch* sw = nullptr;
         for (const Switch& s : kSwitches)
             if (name == s.name) sw = &s;
-        if (sw == nullptr)
+        if (sw == nullptr && !speed)
             return refused(arg.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument \"" + arg + "\"");
         std::string value;
-        if (sw->takes_value) {
+        if (speed || sw->takes_file) {
             if (eq != std::string::npos)
                 value = arg.substr(eq + 1);
             else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
                 value = args[++i];
-            if (value.empty()) return refused(name + " needs " + (sw->mode == Options::Play ? "a number" : "a file"));
+            if (value.empty()) return refused(name + " needs " + (speed ? "a number" : "a file"));
         } else if (eq != std::string::npos) {
             return refused(name + " takes no value");
         }
-        if (sw->mode == Options::Play) {
-            const auto speed = speed_of(value);
-            if (!speed)
+        if (speed) {
+            const auto n = speed_of(value);
+            if (!n)
                 return refused("--speed takes a whole number from 1 to " + std::to_string(Pace::kMaxSpeed) + ", not \"" +
                                value + "\"");
-            o.speed = *speed;
+            o.speed = *n;
             speed_given = true;
             continue;
         }
@@ -97,7 +102,7 @@ std::string usage_text(const std::string& folder) {
            "\n"
            "  --replay FILE   watch the day kept in FILE; Esc or the close box ends it\n"
            "  --replay-best   watch the best day of the days folder\n"
-           "  --speed N       watch it N times as fast, N from 1 to 16\n"
+           "  --speed N       watch it N times as fast, N from 1 to " + std::to_string(Pace::kMaxSpeed) + "\n"
            "  --days          list the days kept, the best net profit marked with *\n"
            "  --verify FILE   play the day in FILE without a window: exit status 0 when it\n"
            "                  ends as the file says, 1 when it ends otherwise, 2 when it\n"

@@ -21,7 +21,7 @@ namespace {
 EM_JS(void, page_day, (const char* text, const char* summary), {
     Module.onDay(UTF8ToString(text), JSON.parse(UTF8ToString(summary)));
 });
-EM_JS(void, page_watching, (int state, int speed), { Module.onWatching(state, speed); });
+EM_JS(void, page_watching, (int state), { Module.onWatching(state); });
 
 // The page's local date and time and its offset from UTC in minutes, as the browser knows
 // them (its time zone, not the program's).
@@ -80,7 +80,7 @@ std::string refusal_json(const ReplayVerdict& v) {
 
 void stop_watching(Session& s) {
     start(s, true);
-    page_watching(0, 1);
+    page_watching(0);
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ void days_after_event(Session& s) {
     }
     if (s.watching && !s.watching->told_end && s.watching->player->finished()) {
         s.watching->told_end = true;
-        page_watching(2, int(s.clock.speed));
+        page_watching(2);
     }
 }
 
@@ -110,12 +110,12 @@ using mg::Session;
 
 extern "C" {
 
-// Watches the day of the .mgday file `text` at `speed` (1 to 16) in place of the game: the
-// game is started afresh, the day is opened on it and played on the page's clock. Returns
-// null, or as JSON the verdict that refuses it (refusal_json), the game going on untouched:
-// "refused" for a file that is not a day ("malformed", with its line, 0 for the whole file)
-// or a day played with other files than the site's ("file", naming it), "no-game" when the
-// game could not start again to play it.
+// Watches the day of the .mgday file `text` at `speed` (within 1 to Pace::kMaxSpeed) in place
+// of the game: the game is started afresh, the day is opened on it and played on the page's
+// clock. Returns null, or as JSON the verdict that refuses it (refusal_json), the game going
+// on untouched: "refused" for a file that is not a day ("malformed", with its line, 0 for the
+// whole file) or a day played with other files than the site's ("file", naming it),
+// "no-game" when the game could not start again to play it.
 EMSCRIPTEN_KEEPALIVE const char* mg_watch(Session* s, const char* text, int speed) {
     using namespace mg;
     auto refuse = [s](const ReplayVerdict& v) {
@@ -136,17 +136,20 @@ EMSCRIPTEN_KEEPALIVE const char* mg_watch(Session* s, const char* text, int spee
     s->watching->player->start();
     present(s->canvas, *s->form);
     s->live = true;
-    page_watching(1, int(pace));
+    page_watching(1);
     days_after_event(*s);
     schedule(*s);
     return nullptr;
 }
 
-// The watched day runs at `speed` (1 to 16) from now.
+// The watched day runs at `speed` (within 1 to Pace::kMaxSpeed) from now.
 EMSCRIPTEN_KEEPALIVE void mg_watch_speed(Session* s, int speed) {
     if (!s->watching) return;
     mg::set_speed(*s, mg::Pace::watching_speed(speed));
 }
+
+// The fastest a day may be watched, for the page's buttons of speeds.
+EMSCRIPTEN_KEEPALIVE int mg_watch_top_speed() { return int(mg::Pace::kMaxSpeed); }
 
 // The page's stop button: the watching ends, and a fresh game starts on its title.
 EMSCRIPTEN_KEEPALIVE void mg_watch_stop(Session* s) {

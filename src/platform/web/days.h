@@ -1,6 +1,6 @@
 // The days of the page: every day played here is handed to the page, which keeps it in the
 // browser's storage (page/keep.js), and a kept day is watched in the canvas in the game's
-// place, at 1 to 16 times its pace, with the player's keys kept from it.
+// place, at 1 up to Pace::kMaxSpeed times its pace, with the player's keys kept from it.
 #pragma once
 
 #include <cstdint>

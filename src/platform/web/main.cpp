@@ -39,9 +39,9 @@ void wake(void* data) {
     s.timeout = 0;
     if (!s.live || s.modal || !s.driver) return;
     const uint64_t now = game_now(s);
-    if (s.watch.woke) s.watch.woke();
+    test_woke(s);
     for (Fired f; (f = s.watching ? s.watching->player->fire_due(now) : s.driver->fire_due(now)) != Fired::None;) {
-        if (s.watch.fired) s.watch.fired(f);
+        test_fired(s, f);
         present(s.canvas, *s.form);
         days_after_event(s);
     }
@@ -56,7 +56,7 @@ void carry_on(Session& s) {
 }
 
 void press(Session& s, int16_t vk) {
-    if (s.watch.key) s.watch.key(vk);
+    test_key(s, vk);
     s.driver->key(vk);
     present(s.canvas, *s.form);
     days_after_event(s);
@@ -103,7 +103,7 @@ void connect_host(Session& s) {
     Form1& form = *s.form;
     form.host.refresh = [&s] { present(s.canvas, *s.form); };
     form.host.beep = [&s] {
-        if (s.watch.beep) s.watch.beep();
+        test_beep(s);
         page_beep();
     };
     form.host.message_box = [&s](const std::u32string& text, const std::u32string& caption, bool critical) {
@@ -180,7 +180,7 @@ void start(Session& s, bool live) {
         fail_start(s, e);
         return;
     }
-    s.clock = Pace{page_now(), s.hurry, page_now()};
+    s.clock = Pace{page_now(), played_speed(s), page_now()};
     record_days(s);
     present(s.canvas, *s.form);
     page_started();

@@ -20,15 +20,20 @@
 
 namespace mg {
 
-// What a watcher of the session hears of: a key delivered to the game, a wake-up of the
-// page's timeout and each timer event it fires, a beep. The game itself sets none; the
-// test program does.
-struct Watch {
+#ifdef MG_TEST_HOOKS
+// What the test program (test_api.cpp) hears of the session: a key delivered to the game,
+// a wake-up of the page's timeout and each timer event it fires, a beep; and how much
+// faster than the page's clock it has a played day run, so that a test sees a day end in
+// seconds. Only the test program is built with them (MG_TEST_HOOKS); the players' has
+// neither the hooks nor the calls to them.
+struct TestHooks {
     std::function<void(int16_t vk)> key;
     std::function<void()> woke;
     std::function<void(Fired f)> fired;
     std::function<void()> beep;
+    uint64_t hurry = 1;
 };
+#endif
 
 // A kept day played in the canvas. The player holds the day by reference: the day is kept
 // here with it.
@@ -47,14 +52,39 @@ struct Session {
     Canvas canvas;
     Pads pads;            // the controllers, by the index the page's Gamepad API gives them
     Pace clock;           // the game's clock on the page's milliseconds (faster for a watched day)
-    uint64_t hurry = 1;   // how much faster a played day runs (the test program's; 1 in the game)
     long timeout = 0;     // the pending wake-up (a setTimeout), 0 for none
     bool live = false;    // the timers run on the page's clock and the page's keys reach the game
     bool modal = false;   // a message box is open: no key or timer reaches the game
     bool failed = false;  // the game could not start
     std::string reply;    // text handed back to the page
-    Watch watch;
+#ifdef MG_TEST_HOOKS
+    TestHooks test;
+#endif
 };
+
+// The session's moments as the test program hears of them, and the speed of a played day:
+// in the players' program they are nothing, and a played day runs at the page's pace.
+#ifdef MG_TEST_HOOKS
+inline void test_key(Session& s, int16_t vk) {
+    if (s.test.key) s.test.key(vk);
+}
+inline void test_woke(Session& s) {
+    if (s.test.woke) s.test.woke();
+}
+inline void test_fired(Session& s, Fired f) {
+    if (s.test.fired) s.test.fired(f);
+}
+inline void test_beep(Session& s) {
+    if (s.test.beep) s.test.beep();
+}
+inline uint64_t played_speed(const Session& s) { return s.test.hurry; }
+#else
+inline void test_key(Session&, int16_t) {}
+inline void test_woke(Session&) {}
+inline void test_fired(Session&, Fired) {}
+inline void test_beep(Session&) {}
+inline uint64_t played_speed(const Session&) { return 1; }
+#endif
 
 // Starts the game in the session afresh from the files in the program's file system: on
 // the page's clock with the page's keys when `live`, else left to a caller that drives it.

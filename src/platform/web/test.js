@@ -11,7 +11,7 @@ window.addEventListener('unhandledrejection', (e) => pageErrors.push(String(e.re
 
 document.addEventListener('moguriko:program', (e) => {
   const { game, session } = e.detail;
-  const record = game._mg_test_watch(session);
+  const record = game._mg_test_attach(session);
   const text = (ptr) => (ptr ? game.UTF8ToString(ptr) : null);
   const withString = (s, f) => {
     const n = game.lengthBytesUTF8(s) + 1;

@@ -1,9 +1,9 @@
 // The test program's interface (the test site's test.js offers it to the end-to-end tests
-// as window.mgTest; the players' program has none of it). A test watches what the page
-// delivers to the game (keys, timer events, beeps), hurries the page's clock, plays a script of src/driver/script.h
-// on virtual time from a fresh start with a fixed seed, as the render tool does, to compare
-// the canvas with render's pictures, and runs the page's Shift-JIS decoder on bytes of its
-// own.
+// as window.mgTest; the players' program has none of it, nor the session's test hooks it
+// sets). A test hears of what the page delivers to the game (keys, timer events, beeps),
+// hurries the page's clock, plays a script of src/driver/script.h on virtual time from a
+// fresh start with a fixed seed, as the render tool does, to compare the canvas with
+// render's pictures, and runs the page's Shift-JIS decoder on bytes of its own.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -35,20 +35,20 @@ using mg::Session;
 
 extern "C" {
 
-// Starts watching the session; the record goes with every other call.
-EMSCRIPTEN_KEEPALIVE Record* mg_test_watch(Session* s) {
+// Hooks the record to the session's moments; the record goes with every other call.
+EMSCRIPTEN_KEEPALIVE Record* mg_test_attach(Session* s) {
     auto* r = new Record;
-    s->watch.key = [r](int16_t vk) {
+    s->test.key = [r](int16_t vk) {
         if (r->keys.size() == 64) r->keys.erase(r->keys.begin());
         r->keys.push_back(vk);
     };
-    s->watch.woke = [r] { r->in_this_wake = 0; };
-    s->watch.fired = [r](mg::Fired f) {
+    s->test.woke = [r] { r->in_this_wake = 0; };
+    s->test.fired = [r](mg::Fired f) {
         if (f != mg::Fired::System) return;
         ++r->system_events;
         r->most_in_a_wake = std::max(r->most_in_a_wake, ++r->in_this_wake);
     };
-    s->watch.beep = [r] { ++r->beeps; };
+    s->test.beep = [r] { ++r->beeps; };
     return r;
 }
 
@@ -99,8 +99,8 @@ EMSCRIPTEN_KEEPALIVE int mg_test_decode(const char* bytes, int n, char32_t* out)
 // A played day runs `factor` times faster from now on (and after every new start), so that
 // a test sees it end in seconds. A watched day keeps its own speed.
 EMSCRIPTEN_KEEPALIVE void mg_test_hurry(Session* s, int factor) {
-    s->hurry = factor > 0 ? uint64_t(factor) : 1;
-    if (!s->watching) mg::set_speed(*s, s->hurry);
+    s->test.hurry = factor > 0 ? uint64_t(factor) : 1;
+    if (!s->watching) mg::set_speed(*s, s->test.hurry);
 }
 
 // What a test may want to know, as JSON.

@@ -99,7 +99,7 @@ TEST(DaysStoreLinux, AReadOnlyFolderIsToldAndLeftAsItWas) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-        const std::string problem = keep_day(dir.string(), day).problem;
+        const std::string problem = keep_text(dir.string(), day.played, write_day(day)).problem;
         const bool sent = ::write(fds[1], problem.data(), problem.size()) == ssize_t(problem.size());
         ::_exit(sent ? 0 : 3);
     }
@@ -145,7 +145,7 @@ TEST(DaysStoreLinux, AKillAtAnyStepOfTheWriteLeavesTheDayWholeOrNotThere) {
         if (child == 0) {
             if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(77);
             ::raise(SIGSTOP);
-            ::_exit(keep_day((dir / "moguriko" / "days").string(), day).ok() ? 0 : 1);
+            ::_exit(keep_text((dir / "moguriko" / "days").string(), day.played, write_day(day)).ok() ? 0 : 1);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

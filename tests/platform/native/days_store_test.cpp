@@ -35,6 +35,9 @@ Day a_day(int32_t net, Stamp when = {2026, 3, 4, 19, 7, 55, 60}) {
     return d;
 }
 
+// Keeps the day's file in `folder`, as the day keeper does.
+Kept keep(const std::string& folder, const Day& day) { return keep_text(folder, day.played, write_day(day)); }
+
 // The files of a folder but the temporary ones.
 std::vector<std::string> files_in(const fs::path& dir) {
     std::vector<std::string> out;
@@ -46,14 +49,14 @@ std::vector<std::string> files_in(const fs::path& dir) {
 TEST(DaysStore, KeepsADayWholeInAFolderItMakes) {
     const fs::path root = scratch("keep");
     const std::string folder = (root / "share" / "moguriko" / "days").string();
-    const Kept k = keep_day(folder, a_day(1230));
+    const Kept k = keep(folder, a_day(1230));
     ASSERT_TRUE(k.ok()) << k.problem;
     EXPECT_EQ(fs::path(k.path).filename(), "2026-03-04_19-07-55.mgday");
     EXPECT_EQ(read_day(slurp(k.path)), a_day(1230));
     EXPECT_EQ(files_in(folder), std::vector<std::string>{"2026-03-04_19-07-55.mgday"}) << "no temporary file left";
 
     // The same second again: a name of its own, the first file untouched.
-    const Kept again = keep_day(folder, a_day(40));
+    const Kept again = keep(folder, a_day(40));
     ASSERT_TRUE(again.ok()) << again.problem;
     EXPECT_EQ(fs::path(again.path).filename(), "2026-03-04_19-07-55_2.mgday");
     EXPECT_EQ(read_day(slurp(k.path)), a_day(1230));
@@ -64,7 +67,7 @@ TEST(DaysStore, TwoWritersOfOneSecondLoseNothing) {
     constexpr int kEach = 25;
     std::vector<Kept> kept[2];
     auto writer = [&](int w) {
-        for (int i = 0; i < kEach; ++i) kept[w].push_back(keep_day(dir.string(), a_day(1000 * w + i)));
+        for (int i = 0; i < kEach; ++i) kept[w].push_back(keep(dir.string(), a_day(1000 * w + i)));
     };
     std::thread a(writer, 0), b(writer, 1);
     a.join();
@@ -85,22 +88,22 @@ TEST(DaysStore, AFolderThatCannotBeMadeIsToldInOneLine) {
     const fs::path dir = scratch("cannot");
     put(dir / "home", "a file where the home should be\n");
     const std::string folder = (dir / "home" / "moguriko" / "days").string();
-    const Kept k = keep_day(folder, a_day(10));
+    const Kept k = keep(folder, a_day(10));
     EXPECT_FALSE(k.ok());
     EXPECT_EQ(k.path, "");
     EXPECT_NE(k.problem.find("The day was not kept in " + folder + ": the folder cannot be made ("),
               std::string::npos)
         << k.problem;
     EXPECT_EQ(k.problem.find('\n'), std::string::npos);
-    EXPECT_EQ(keep_day("", a_day(10)).problem, "The day was not kept: there is no days folder.");
+    EXPECT_EQ(keep("", a_day(10)).problem, "The day was not kept: there is no days folder.");
 }
 
 TEST(DaysStore, ListsEveryDayTheSpoiledAsSuchAndMarksTheBest) {
     const fs::path dir = scratch("list");
     const std::string good = write_day(a_day(700));
-    ASSERT_TRUE(keep_day(dir.string(), a_day(700, {2026, 3, 1, 10, 0, 0, 60})).ok());
-    ASSERT_TRUE(keep_day(dir.string(), a_day(2500, {2026, 3, 2, 10, 0, 0, 60})).ok());
-    ASSERT_TRUE(keep_day(dir.string(), a_day(2500, {2026, 3, 3, 10, 0, 0, 60})).ok());  // equals the best
+    ASSERT_TRUE(keep(dir.string(), a_day(700, {2026, 3, 1, 10, 0, 0, 60})).ok());
+    ASSERT_TRUE(keep(dir.string(), a_day(2500, {2026, 3, 2, 10, 0, 0, 60})).ok());
+    ASSERT_TRUE(keep(dir.string(), a_day(2500, {2026, 3, 3, 10, 0, 0, 60})).ok());  // equals the best
     const std::map<std::string, std::string> spoiled = {
         {"2026-03-01_11-00-00.mgday", good.substr(0, good.find("keys"))},  // torn
         {"2026-03-01_12-00-00.mgday", "\x89PNG\r\n\x1a\n"},              // foreign

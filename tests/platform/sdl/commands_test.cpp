@@ -71,7 +71,7 @@ std::string put(const fs::path& p, const std::string& bytes) {
 
 TEST(Commands, DaysListsTheFolderWithTheBestMarkedAndASpoiledFileAsSuch) {
     const fs::path dir = scratch("days");
-    for (const Day& d : days()) ASSERT_TRUE(keep_day(dir.string(), d).ok());
+    for (const Day& d : days()) ASSERT_TRUE(keep_text(dir.string(), d.played, write_day(d)).ok());
     const std::string text = write_day(days()[0]);
     put(dir / "2026-05-09_08-00-00.mgday", text.substr(0, text.size() / 2));
 
@@ -145,7 +145,7 @@ TEST(Commands, TheBestDayIsFoundOrItsAbsenceTold) {
         EXPECT_EQ(e.kind, StartupError::NoKeptDay);
         EXPECT_EQ(e.file, dir.string());
     }
-    for (const Day& d : days()) ASSERT_TRUE(keep_day(dir.string(), d).ok());
+    for (const Day& d : days()) ASSERT_TRUE(keep_text(dir.string(), d.played, write_day(d)).ok());
     const Day& want = days()[0].outcome.net >= days()[1].outcome.net ? days()[0] : days()[1];
     EXPECT_EQ(day_to_watch(best, {dir.string(), ""}, files), want);
 }

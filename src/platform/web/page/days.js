@@ -8,7 +8,6 @@
 
 (function (mg) {
   const $ = mg.$;
-  const SPEEDS = [1, 2, 4, 8, 16];
   // Read of a file opened: well above what the day's reader takes, so that it is the
   // reader that says a longer file is too long.
   const READ_AT_MOST = 2 << 20;
@@ -18,7 +17,10 @@
   let speed = 1;
   let told = false;  // the storage's refusal has been told
 
-  document.addEventListener('moguriko:program', (e) => ({ game, session } = e.detail));
+  document.addEventListener('moguriko:program', (e) => {
+    ({ game, session } = e.detail);
+    speedButtons(game._mg_watch_top_speed());
+  });
 
   // A control clicked gives the keys back to the game.
   const release = (e) => e.currentTarget.blur();
@@ -160,18 +162,25 @@
     for (const b of $('speeds').querySelectorAll('button')) b.setAttribute('aria-pressed', String(Number(b.dataset.speed) === speed));
   }
 
-  for (const s of SPEEDS) {
-    const b = Object.assign(document.createElement('button'), { type: 'button', textContent: `×${s}` });
-    b.dataset.speed = s;
-    b.addEventListener('click', (e) => {
-      release(e);
-      speed = s;
-      showSpeed();
-      if (game) game._mg_watch_speed(session, s);
-    });
-    $('speeds').append(b);
+  // The buttons of the speeds a day is watched at: doubling from ×1 up to the fastest the
+  // game allows, which it says itself.
+  function speedButtons(top) {
+    const speeds = [];
+    for (let s = 1; s < top; s *= 2) speeds.push(s);
+    speeds.push(top);
+    $('speeds').replaceChildren(...speeds.map((s) => {
+      const b = Object.assign(document.createElement('button'), { type: 'button', textContent: `×${s}` });
+      b.dataset.speed = s;
+      b.addEventListener('click', (e) => {
+        release(e);
+        speed = s;
+        showSpeed();
+        if (game) game._mg_watch_speed(session, s);
+      });
+      return b;
+    }));
+    showSpeed();
   }
-  showSpeed();
   $('watch-stop').addEventListener('click', (e) => {
     release(e);
     if (game) game._mg_watch_stop(session);

@@ -18,11 +18,6 @@
 
   function setState(state) { document.body.dataset.state = state; }
 
-  // Moments of the first start, for bench/web/perf.mjs.
-  function mark(name) {
-    if (!performance.getEntriesByName(name).length) performance.mark(name);
-  }
-
   // ---- start-up ------------------------------------------------------------------------------
 
   // Starts the game once the files are there; a file that cannot be fetched is named, and
@@ -39,7 +34,6 @@
     }
     mg.files.install(game.FS, files);
     taken = files;
-    mark('moguriko-files');
     game._mg_start(session);
   }
 
@@ -69,7 +63,6 @@
   function started() {
     mg.status.hide();
     setState('running');
-    mark('moguriko-first-frame');
     // The files it started with are kept before the worker is in charge: a page the worker
     // answers has them for play without the server.
     mg.files.keep(taken).then(mg.offline.started);
@@ -146,7 +139,6 @@
     printErr: (s) => console.error(s),
   }).then((m) => {
     game = m;
-    mark('moguriko-program');
     session = game._mg_session_new();
     document.dispatchEvent(new CustomEvent('moguriko:program', { detail: { game, session } }));
     mg.gamepads.wake();  // a controller the browser already knows

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/autoplay.h"
-#include "driver/watch.h"
+#include "driver/shop_checks.h"
 #include "support/support.h"
 
 namespace mg {
@@ -11,12 +11,12 @@ namespace {
 
 // Plays until the results screen, the autoplaying cook pressing keys, and checks every
 // event; returns the first rule broken, or "".
-std::string play_day(test::Game& g, ShopWatch& watch) {
+std::string play_day(test::Game& g, ShopChecks& checks) {
     auto event = [&](auto&& what) {
         const bool system = g.f->TmrSystem.Enabled;
         const uint8_t phase = g.f->st.phase;
         what();
-        return watch.after_event(*g.f, system, phase);
+        return checks.after_event(*g.f, system, phase);
     };
     if (std::string broken = event([&] { g.key(kVkSpace); }); !broken.empty()) return broken;
     Autoplay cook;
@@ -28,25 +28,25 @@ std::string play_day(test::Game& g, ShopWatch& watch) {
     return "";
 }
 
-TEST(ShopWatch, ADayFromTheTitleToTheResultsKeepsEveryRule) {
+TEST(ShopChecks, ADayFromTheTitleToTheResultsKeepsEveryRule) {
     test::Game g(test::Game::Shipped);
-    ShopWatch watch;
-    EXPECT_EQ(play_day(g, watch), "");
-    EXPECT_EQ(watch.opened, 1);
-    EXPECT_EQ(watch.results, 1);
+    ShopChecks checks;
+    EXPECT_EQ(play_day(g, checks), "");
+    EXPECT_EQ(checks.opened, 1);
+    EXPECT_EQ(checks.results, 1);
     // Space on the results leads back to the title, and the next day opens as the first did.
     const uint8_t phase = g.f->st.phase;
     g.key(kVkSpace);
-    EXPECT_EQ(watch.after_event(*g.f, false, phase), "");
-    EXPECT_EQ(play_day(g, watch), "");
-    EXPECT_EQ(watch.results, 2);
+    EXPECT_EQ(checks.after_event(*g.f, false, phase), "");
+    EXPECT_EQ(play_day(g, checks), "");
+    EXPECT_EQ(checks.results, 2);
 }
 
-TEST(ShopWatch, CatchesABrokenShop) {
+TEST(ShopChecks, CatchesABrokenShop) {
     const struct {
         const char* what;
         void (*spoil)(Form1&);
-        const char* named;  // a part of what the watch says
+        const char* named;  // a part of what the checks say
     } cases[] = {
         {"the clock past closing", [](Form1& f) { f.st.clock_hour = 21, f.st.clock_tick = 1; }, "the clock reads 21:1"},
         {"a line too long", [](Form1& f) { f.st.queue_len = 11; }, "queue_len 11"},
@@ -61,12 +61,12 @@ TEST(ShopWatch, CatchesABrokenShop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::Game g;
-        ShopWatch watch;
+        ShopChecks checks;
         const uint8_t title = g.f->st.phase;
         g.key(kVkSpace);
-        ASSERT_EQ(watch.after_event(*g.f, false, title), "");
+        ASSERT_EQ(checks.after_event(*g.f, false, title), "");
         c.spoil(*g.f);
-        const std::string said = watch.after_event(*g.f, true, kPhaseOpen);
+        const std::string said = checks.after_event(*g.f, true, kPhaseOpen);
         EXPECT_NE(said.find(c.named), std::string::npos) << said;
     }
 }

@@ -11,7 +11,7 @@
 
 namespace mg {
 
-struct ShopWatch {
+struct ShopChecks {
     int opened = 0;         // days opened so far
     int results = 0;        // results screens drawn so far
     int results_today = 0;  // results screens drawn since the day opened

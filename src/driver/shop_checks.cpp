@@ -1,4 +1,4 @@
-#include "driver/watch.h"
+#include "driver/shop_checks.h"
 
 #include "base/codes.h"
 #include "screens/screens.h"
@@ -80,7 +80,7 @@ std::string day_broken(const Form1& f) {
 
 }  // namespace
 
-std::string ShopWatch::after_event(const Form1& f, bool system_was_enabled, uint8_t phase_before) {
+std::string ShopChecks::after_event(const Form1& f, bool system_was_enabled, uint8_t phase_before) {
     const ShopState& s = f.st;
     if (s.phase > kPhaseAbandoned) return "phase " + num(s.phase);
     // The system tick runs exactly while the shop is open.
