@@ -47,9 +47,12 @@ http::Response route(Context& c, const http::Request& r, std::string& name) {
     const std::string_view m = r.method;
     const std::vector<std::string_view> s = path_segments(r.path());
     const size_t n = s.size();
+    // HEAD is answered wherever GET is, as GET would be but without the body (the HTTP layer
+    // drops it).
+    const bool get = m == "GET" || m == "HEAD";
     auto only = [&](std::string_view method, std::string_view route_name, auto&& answer) -> http::Response {
         name = route_name;
-        if (m != method) return wrong_method(std::string(method));
+        if (method == "GET" ? !get : m != method) return wrong_method(method == "GET" ? "GET, HEAD" : std::string(method));
         return answer();
     };
 
@@ -74,28 +77,28 @@ http::Response route(Context& c, const http::Request& r, std::string& name) {
             return only("GET", "day_file", [&] { return get_day_file(c, id); });
         }
         name = "day";
-        if (m == "GET") return get_day(c, id);
+        if (get) return get_day(c, id);
         name = "withdraw_day";
         if (m == "DELETE") return withdraw(c, r, id);
         name = "day";
-        return wrong_method("GET, DELETE");
+        return wrong_method("GET, HEAD, DELETE");
     }
 
     if (what == "daily" && n == 2) {
         name = "daily";
-        if (m == "GET") return get_daily(c);
+        if (get) return get_daily(c);
         name = "open_daily";
         if (m == "POST") return open_daily(c, r);
         name = "daily";
-        return wrong_method("GET, POST");
+        return wrong_method("GET, HEAD, POST");
     }
     if (what == "me" && n == 2) {
         name = "me";
-        if (m == "GET") return get_me(c, r);
+        if (get) return get_me(c, r);
         name = "rename";
         if (m == "PUT") return put_me(c, r);
         name = "me";
-        return wrong_method("GET, PUT");
+        return wrong_method("GET, HEAD, PUT");
     }
     if (what == "players" && n == 3) return only("GET", "player", [&] { return get_player(c, r, s[2]); });
     return no_route();

@@ -51,6 +51,7 @@ TEST_P(Routes, AnswerEachAddressAndMethodWithItsStatus) {
         {"GET", "/healthz", "", {}, 200},
         {"GET", "/metrics", "", {}, 200},
         {"GET", "/api/boards", "", {}, 200},
+        {"HEAD", "/api/boards", "", {}, 200},
         {"GET", "/api/boards/" + b + "/table", "", {}, 200},
         {"GET", "/api/boards/" + b + "/table?limit=100&offset=5&date=2026-12-13", "", {}, 200},
         {"GET", "/api/boards/" + b + "/days.tar", "", {}, 200},
