@@ -78,6 +78,13 @@ std::string_view line(std::string_view& in) {
 
 }  // namespace
 
+// The world is made before the first input, so that what it keeps for the run is not taken
+// for a leak of that input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    world();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = world();
     std::string_view in(reinterpret_cast<const char*>(data), size);

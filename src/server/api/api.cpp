@@ -163,6 +163,25 @@ store::Player player_of(const Context& c, store::Db& db, std::string_view secret
     return store::player_for_secret(db, sha256_hex(secret), c.now());
 }
 
+std::optional<store::Page> page_in(const std::map<std::string, std::string>& query, int64_t default_limit,
+                                   int64_t max_limit) {
+    // Far past any table's length, and small enough that no database takes it amiss.
+    constexpr int64_t kMaxOffset = 10'000'000;
+    store::Page p{default_limit, 0};
+    for (const auto& [name, value] : query) {
+        if (name == "limit") {
+            const std::optional<int64_t> l = number(value, max_limit);
+            if (!l) return std::nullopt;
+            p.limit = *l;
+        } else if (name == "offset") {
+            const std::optional<int64_t> o = number(value, kMaxOffset);
+            if (!o) return std::nullopt;
+            p.offset = *o;
+        }
+    }
+    return p;
+}
+
 std::string iso_time(int64_t ms) {
     return http::iso8601_utc(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
 }

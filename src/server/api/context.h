@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ http::Response store_failure(const Context& c, const store::StoreError& e);
 
 // The player holding the bearer secret, made on first sight.
 store::Player player_of(const Context& c, store::Db& db, std::string_view secret);
+
+// The page a query's "limit" (0 to max_limit) and "offset" ask for, or none when either is not
+// a plain number in range.
+std::optional<store::Page> page_in(const std::map<std::string, std::string>& query, int64_t default_limit,
+                                   int64_t max_limit);
 
 // A time in milliseconds since 1970 as ISO 8601 in UTC.
 std::string iso_time(int64_t ms);

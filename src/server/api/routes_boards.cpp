@@ -12,7 +12,14 @@ using nlohmann::json;
 
 constexpr int64_t kDefaultRows = 20;
 constexpr int64_t kMaxRows = 100;
-constexpr int64_t kMaxOffset = 10'000'000;
+
+// The seed of `date`: the one kept, else one drawn now and kept unless another process kept
+// its own first (then that one). Read first: the page asks on every start, and a read costs
+// no commit.
+store::DailySeed seed_of(store::Db& db, const std::string& date, int64_t now) {
+    if (std::optional<store::DailySeed> kept = store::find_daily(db, date)) return *kept;
+    return store::daily_seed(db, draw_daily(date, now));
+}
 
 }  // namespace
 
@@ -33,19 +40,9 @@ http::Response get_boards(Context& c) {
 
 http::Response get_table(Context& c, const http::Request& r, std::string_view board) {
     auto q = parse_query(r.target, {"limit", "offset", "date"});
-    store::Page page{kDefaultRows, 0};
+    std::optional<store::Page> page = q ? page_in(*q, kDefaultRows, kMaxRows) : std::nullopt;
     std::optional<std::string> date;
-    bool ok = q.has_value();
-    if (ok && q->count("limit")) {
-        auto l = number(q->at("limit"), kMaxRows);
-        ok = l.has_value();
-        page.limit = l.value_or(0);
-    }
-    if (ok && q->count("offset")) {
-        auto o = number(q->at("offset"), kMaxOffset);
-        ok = o.has_value();
-        page.offset = o.value_or(0);
-    }
+    bool ok = page.has_value();
     if (ok && q->count("date")) {
         date = parse_date(q->at("date"));
         ok = date.has_value();
@@ -56,7 +53,7 @@ http::Response get_table(Context& c, const http::Request& r, std::string_view bo
     DbPool::Lease db = c.pool.take();
     if (!store::board_by_id(*db, board)) return json_refusal(404, "There is no such board.");
     json rows = json::array();
-    for (const store::TableRow& t : store::table(*db, store::TableKey{std::string(board), date}, page))
+    for (const store::TableRow& t : store::table(*db, store::TableKey{std::string(board), date}, *page))
         rows.push_back({{"rank", t.rank},
                         {"name", t.name ? json(*t.name) : json(nullptr)},
                         {"net", t.net},
@@ -67,8 +64,8 @@ http::Response get_table(Context& c, const http::Request& r, std::string_view bo
                         {"id", t.day}});
     return json_answer(200, {{"board", board},
                              {"date", date ? json(*date) : json(nullptr)},
-                             {"limit", page.limit},
-                             {"offset", page.offset},
+                             {"limit", page->limit},
+                             {"offset", page->offset},
                              {"rows", rows}});
 }
 
@@ -104,8 +101,8 @@ http::Response get_daily(Context& c) {
     DbPool::Lease db = c.pool.take();
     const int64_t now = c.now();
     // Tomorrow's seed is drawn today, so that its commitment is public before it is played.
-    const store::DailySeed t = store::daily_seed(*db, draw_daily(today, now));
-    const store::DailySeed next = store::daily_seed(*db, draw_daily(tomorrow, now));
+    const store::DailySeed t = seed_of(*db, today, now);
+    const store::DailySeed next = seed_of(*db, tomorrow, now);
     json j = {{"date", t.date},
               {"commitment", t.commitment},
               {"board", c.sets.own().board.id},
@@ -122,7 +119,7 @@ http::Response open_daily(Context& c, const http::Request& r) {
     DbPool::Lease db = c.pool.take();
     const store::Player p = player_of(c, *db, *secret);
     const int64_t now = c.now();
-    const store::DailySeed t = store::daily_seed(*db, draw_daily(c.today(), now));
+    const store::DailySeed t = seed_of(*db, c.today(), now);
     const store::Attempt a = store::open_attempt(*db, p.id, t.date, now);
     return json_answer(200, {{"date", t.date},
                              {"seed", t.seed},

@@ -11,24 +11,11 @@ using nlohmann::json;
 
 constexpr int64_t kDefaultDays = 50;
 constexpr int64_t kMaxDays = 100;
-constexpr int64_t kMaxOffset = 10'000'000;
 
 // limit and offset of a list, or none when the query is not of that form.
-std::optional<store::Page> page_of(const http::Request& r, int64_t default_limit, int64_t max_limit) {
+std::optional<store::Page> page_of(const http::Request& r) {
     auto q = parse_query(r.target, {"limit", "offset"});
-    if (!q) return std::nullopt;
-    store::Page p{default_limit, 0};
-    if (q->count("limit")) {
-        auto l = number(q->at("limit"), max_limit);
-        if (!l) return std::nullopt;
-        p.limit = *l;
-    }
-    if (q->count("offset")) {
-        auto o = number(q->at("offset"), kMaxOffset);
-        if (!o) return std::nullopt;
-        p.offset = *o;
-    }
-    return p;
+    return q ? page_in(*q, kDefaultDays, kMaxDays) : std::nullopt;
 }
 
 http::Response bad_page() {
@@ -46,7 +33,7 @@ json days_json(store::Db& db, int64_t player, store::Page page) {
 http::Response get_me(Context& c, const http::Request& r) {
     const std::optional<std::string> secret = bearer_secret(r);
     if (!secret) return unauthorized();
-    const std::optional<store::Page> page = page_of(r, kDefaultDays, kMaxDays);
+    const std::optional<store::Page> page = page_of(r);
     if (!page) return bad_page();
     DbPool::Lease db = c.pool.take();
     const store::Player p = player_of(c, *db, *secret);
@@ -84,7 +71,7 @@ http::Response put_me(Context& c, const http::Request& r) {
 }
 
 http::Response get_player(Context& c, const http::Request& r, std::string_view segment) {
-    const std::optional<store::Page> page = page_of(r, kDefaultDays, kMaxDays);
+    const std::optional<store::Page> page = page_of(r);
     if (!page) return bad_page();
     const std::optional<std::string> name = decode_segment(segment);
     const std::string key = name ? name_key(*name) : "";
