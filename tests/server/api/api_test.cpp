@@ -122,6 +122,27 @@ TEST_P(Routes, AnswerEachAddressAndMethodWithItsStatus) {
     EXPECT_EQ(api_->handle(r).status, 200) << "the scheme in any case";
 }
 
+TEST_P(Routes, AnswerTheirOwnFaultsWithAnIdAndNothingInternal) {
+    named("ann");
+    ASSERT_EQ(send("ann", golden("first_day")).status, 201);
+    // A fault of the server's: the database lost a table under it.
+    db().exec("DROP TABLE day");
+    for (const std::string& target : std::vector<std::string>{"/api/days/AAAAAAAAAAAA", "/api/boards/" + board_id() + "/table"}) {
+        const http::Response r = call("GET", target);
+        EXPECT_EQ(r.status, 500) << target;
+        const json j = body(r);
+        ASSERT_TRUE(j.contains("id")) << r.body;
+        const std::string id = j["id"];
+        EXPECT_NE(j["error"].get<std::string>().find(id), std::string::npos);
+        for (const char* internal : {"day", "table", "SQL", "sqlite", "relation", "no such"})
+            EXPECT_EQ(j["error"].get<std::string>().find(internal), std::string::npos) << internal << " in " << r.body;
+        ASSERT_FALSE(errors_.empty());
+        EXPECT_EQ(errors_.back().rfind("error " + id + ": ", 0), 0u) << errors_.back();
+        EXPECT_GT(errors_.back().size(), ("error " + id + ": ").size()) << "the log says what failed";
+    }
+    errors_.clear();
+}
+
 class Days : public ApiTest {};
 MG_STORE_BACKENDS(Days);
 
