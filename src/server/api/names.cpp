@@ -26,6 +26,7 @@ std::optional<std::string> mapped(std::string_view text, int options) {
 }
 
 constexpr int kNfc = UTF8PROC_STABLE | UTF8PROC_COMPOSE;
+constexpr int kNfd = UTF8PROC_STABLE | UTF8PROC_DECOMPOSE;
 constexpr int kNfkcCasefold =
     UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_COMPAT | UTF8PROC_CASEFOLD | UTF8PROC_IGNORE | UTF8PROC_REJECTNA;
 
@@ -77,7 +78,13 @@ NameCheck check_name(std::string_view raw) {
 
 std::string name_key(std::string_view text) {
     if (text.size() > kMaxRawBytes) return "";
-    return mapped(text, kNfkcCasefold).value_or("");
+    // utf8proc folds each character's case before it puts the combining marks in their
+    // canonical order, and a mark can fold to a base character (U+0345 to iota): the order
+    // the marks came in would then make another key. Decomposed first, as Unicode defines
+    // NFKC_Casefold, every spelling of a name has one key.
+    const std::optional<std::string> nfd = mapped(text, kNfd);
+    if (!nfd) return "";
+    return mapped(*nfd, kNfkcCasefold).value_or("");
 }
 
 }  // namespace mg::api

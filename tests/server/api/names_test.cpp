@@ -20,6 +20,8 @@ TEST(Names, AreKeptInNfcWithAKeyForWhatAReaderCannotTellApart) {
         {"\u30e6\u30ad", "\u30e6\u30ad", "\uff95\uff77"},      // half-width kana
         {"a b", "a b", "A B"},
         {"1234567890123456", "1234567890123456", "1234567890123456"},
+        // Marks in another order (U+0345 folds to iota, a base character): one name.
+        {"\u0305&\u0345\u0305", "\u0305&\u0305\u0345", "\u0305&\u0305\u0345"},
     };
     for (const auto& c : cases) {
         const NameCheck n = check_name(c.raw);
@@ -27,6 +29,7 @@ TEST(Names, AreKeptInNfcWithAKeyForWhatAReaderCannotTellApart) {
         EXPECT_EQ(n.name, c.kept) << c.raw;
         EXPECT_EQ(n.key, check_name(c.same_as).key) << c.raw << " / " << c.same_as;
         EXPECT_EQ(n.key, name_key(c.same_as));
+        EXPECT_EQ(n.key, name_key(c.raw)) << c.raw << ": found by any spelling";
     }
     EXPECT_NE(check_name("Ann").key, check_name("Anne").key);
 }
