@@ -8,9 +8,14 @@
 //   BM_RestoreRandom   the generator put back where a replay says: seeded, then the draws
 //                      taken again (the argument), which is what bounds a replay's draws.
 //   BM_VerifyDay       a day played again without a window and its outcome compared.
+//   BM_StartGame       a game started from files already read, as a replay needs a fresh one:
+//                      the faces opened and the title's and results' glyphs rasterized.
+//   BM_VerifyReused    what the table server pays a day: a FreshGame (days/fresh.h) put back
+//                      to just started, and the day verified on it.
 #include "support.h"
 
 #include "days/digest.h"
+#include "days/fresh.h"
 #include "days/recorder.h"
 #include "days/replay.h"
 #include "days/verify.h"
@@ -97,6 +102,22 @@ void BM_VerifyDay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VerifyDay)->MinTime(0.5)->Unit(benchmark::kMillisecond);
+
+void BM_StartGame(benchmark::State& state) {
+    for (auto _ : state) {
+        bench::Game fresh(99);
+        benchmark::DoNotOptimize(fresh.f.get());
+    }
+}
+BENCHMARK(BM_StartGame)->MinTime(0.5)->Unit(benchmark::kMillisecond);
+
+void BM_VerifyReused(benchmark::State& state) {
+    const Day& day = recorded_day();
+    FreshGame game(bench::start_files().files, bench::start_files().sys);
+    for (auto _ : state)
+        if (verify_day(game.fresh(), day, kFiles).kind != ReplayVerdict::Same) state.SkipWithError("the day played otherwise");
+}
+BENCHMARK(BM_VerifyReused)->MinTime(0.5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the data-file reader, the sheet loader, the replay reader,
-# the table server's site paths) with clang into build-fuzz/ and runs each one for
+# the table server's site paths, its request handler and its name rules) with clang into build-fuzz/ and runs each one for
 # SECONDS (default 30) on one core, starting from the seed corpus in fuzz/corpus/ (and, for the
-# replay reader, the golden days of tests/data/days/).
+# replay reader, the golden days of tests/data/days/). The request handler's target plays the
+# days it is sent on the game's own files and keeps what it accepts in an SQLite file under
+# /dev/shm, removed when it ends.
 # New inputs found during the run go to build-fuzz/corpus/<target>/ (the repository's
 # corpus is left as it is); a crash leaves its input in build-fuzz/artifacts/ and makes
 # the script fail.
@@ -21,7 +23,7 @@ seconds=${1:-30}
 root=$MG_ROOT
 build="$root/build-fuzz"
 
-# Configuring finds the table server's libraries too (server), though only the fuzz targets are built.
+# The table server's libraries are built (server) for its two fuzz targets.
 mg_install build fuzz server
 
 # The preset fuzz: clang, the fuzz targets only.
@@ -31,10 +33,12 @@ mg_compile fuzz
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The request handler's target starts games, and so asks fontconfig for the faces once.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 if command -v llvm-symbolizer >/dev/null; then export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer); fi
 
 status=0
-for target in datafile sheet replay site_path; do
+for target in datafile sheet replay site_path server_request names; do
   work="$build/corpus/$target"
   # The replay reader also starts from the golden days, which the tests play.
   seeds=("$root/fuzz/corpus/$target")

@@ -10,7 +10,8 @@
 #                 checkers, two more faces
 #   fuzz          clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer
 #   server        building the table server (src/server/): Boost's headers (Beast, Asio),
-#                 nlohmann-json, SQLite's and libpq's headers
+#                 nlohmann-json, SQLite's and libpq's headers, OpenSSL's libcrypto (SHA-256,
+#                 the random source), utf8proc (names), libarchive (the archive's tar pieces)
 #   server-test   the table server's tests: PostgreSQL 15's server, which they start in a
 #                 scratch cluster of their own
 #   perf          scripts/perf.sh: Xvfb, xdotool, callgrind, Python
@@ -36,7 +37,8 @@ mg_packages() {
       test) echo xvfb libx11-dev libxtst-dev openbox weston desktop-file-utils appstream man-db \
                  fonts-vlgothic fonts-dejavu-core ;;
       fuzz) echo clang libclang-rt-14-dev llvm ;;
-      server) echo libboost1.74-dev nlohmann-json3-dev libsqlite3-dev libpq-dev ;;
+      server) echo libboost1.74-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libutf8proc-dev \
+                   libarchive-dev ;;
       server-test) echo postgresql-15 ;;
       perf) echo xvfb xdotool valgrind python3 ;;
       wasm) echo cmake ninja-build dpkg-dev emscripten libfreetype-dev ;;

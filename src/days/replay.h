@@ -47,6 +47,10 @@
 namespace mg {
 
 constexpr int kReplayFormat = 1;
+// The version of the shop's rules: the same keys on the same files play to the same outcome
+// on every build of one rules version. Bumped when a rule of the shop changes, so that days
+// played under the old rules go to tables of their own (the table server's boards).
+constexpr int kRulesVersion = 1;
 constexpr char kReplayExtension[] = ".mgday";
 
 // What a replay may ask for. A real day is far inside all of them: a few hundred keys, a

@@ -41,4 +41,11 @@ std::optional<Attempt> first_attempt(Db& db, std::int64_t player, std::string_vi
     return Attempt{as_int(r[0][0]), as_int(r[0][1])};
 }
 
+std::optional<Attempt> last_attempt(Db& db, std::int64_t player, std::string_view date) {
+    Rows r = db.exec("SELECT n, opened_at FROM attempt WHERE player = $1 AND date = $2 ORDER BY n DESC LIMIT 1",
+                     {player, std::string(date)});
+    if (r.empty()) return std::nullopt;
+    return Attempt{as_int(r[0][0]), as_int(r[0][1])};
+}
+
 }  // namespace mg::store

@@ -37,5 +37,7 @@ struct Attempt {
 Attempt open_attempt(Db& db, std::int64_t player, std::string_view date, std::int64_t now);
 // The player's first attempt at a date, if any.
 std::optional<Attempt> first_attempt(Db& db, std::int64_t player, std::string_view date);
+// The player's latest attempt at a date, if any: a day sent with the date's seed belongs to it.
+std::optional<Attempt> last_attempt(Db& db, std::int64_t player, std::string_view date);
 
 }  // namespace mg::store

@@ -77,6 +77,12 @@ std::optional<DayInfo> day_info(Db& db, std::string_view id) {
     return info_of(r[0]);
 }
 
+std::optional<DayInfo> day_by_content(Db& db, std::string_view content_hash) {
+    Rows r = db.exec(std::string(kInfo) + "WHERE d.content_hash = $1", {std::string(content_hash)});
+    if (r.empty()) return std::nullopt;
+    return info_of(r[0]);
+}
+
 std::optional<Blob> day_file(Db& db, std::string_view id) {
     Rows r = db.exec("SELECT file FROM day WHERE id = $1", {std::string(id)});
     if (r.empty()) return std::nullopt;

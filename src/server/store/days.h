@@ -70,6 +70,9 @@ struct DayInfo {
 // A day's details and its file, withdrawn and hidden days included.
 std::optional<DayInfo> day_info(Db& db, std::string_view id);
 std::optional<Blob> day_file(Db& db, std::string_view id);
+// The day that holds this content (its opening and keys), withdrawn and hidden days included:
+// whoever sent it first owns it.
+std::optional<DayInfo> day_by_content(Db& db, std::string_view content_hash);
 // A player's days, the latest first, withdrawn and hidden ones included.
 std::vector<DayInfo> player_days(Db& db, std::int64_t player, Page page);
 

@@ -7,7 +7,7 @@ namespace {
 // The listed days' WHERE repeats the index day_listed's, so that both planners use it.
 constexpr const char* kRanked =
     "WITH listed AS ("
-    " SELECT d.id, d.seq, d.player, d.net, d.takings, d.waste, d.ticks, d.played, d.accepted_at,"
+     " SELECT d.id, d.seq, d.player, d.net, d.takings, d.waste, d.ticks, d.played, d.accepted_at, d.verdict,"
     "  ROW_NUMBER() OVER (PARTITION BY d.player ORDER BY d.net DESC, d.seq) AS nth"
     " FROM day d"
     " WHERE d.board = $1 AND COALESCE(d.daily_date, '') = $2"
@@ -16,12 +16,13 @@ constexpr const char* kRanked =
     " SELECT l.*, RANK() OVER (ORDER BY l.net DESC) AS place, COUNT(*) OVER () AS entries"
     " FROM listed l WHERE l.nth = 1"
     ") SELECT r.place, r.id, r.seq, r.player, CASE WHEN p.name_hidden IS NULL THEN p.name END,"
-    " r.net, r.takings, r.waste, r.ticks, r.played, r.accepted_at, r.entries"
+     " r.net, r.takings, r.waste, r.ticks, r.played, r.accepted_at, r.entries, r.verdict"
     " FROM ranked r JOIN player p ON p.id = r.player ";
 
 TableRow row_of(const Row& r) {
     return TableRow{as_int(r[0]), as_text(r[1]), as_int(r[2]), as_int(r[3]), as_maybe_text(r[4]),
-                    as_int(r[5]), as_int(r[6]), as_int(r[7]), as_int(r[8]), as_text(r[9]), as_int(r[10])};
+                    as_int(r[5]), as_int(r[6]), as_int(r[7]), as_int(r[8]), as_text(r[9]), as_int(r[10]),
+                    as_text(r[12])};
 }
 
 }  // namespace

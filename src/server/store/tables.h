@@ -29,6 +29,7 @@ struct TableRow {
     std::int64_t net = 0, takings = 0, waste = 0, ticks = 0;
     std::string played;
     std::int64_t accepted_at = 0;
+    std::string verdict;  // the results screen's words
 };
 
 // A page of a table, best first; of equal net, the day accepted first comes first.

@@ -62,6 +62,8 @@ TEST_P(DailyTest, AttemptsAreNumberedInTurn) {
     std::iota(expected.begin(), expected.end(), 1);
     EXPECT_EQ(numbers, expected);
     EXPECT_EQ(first_attempt(db(), pia, "2025-06-01"), (Attempt{1, opened[1]}));
+    EXPECT_EQ(last_attempt(db(), pia, "2025-06-01"), (Attempt{20, opened[20]}));
+    EXPECT_FALSE(last_attempt(db(), quin, "2025-06-01"));
 
     EXPECT_EQ(open_attempt(db(), quin, "2025-06-01", 500), (Attempt{1, 500}));
     EXPECT_EQ(open_attempt(db(), pia, "2025-06-02", 600), (Attempt{1, 600}));

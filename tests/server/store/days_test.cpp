@@ -88,6 +88,16 @@ TEST_P(DaysTest, TheSameContentBelongsToItsFirstPlayer) {
         }
     }
     EXPECT_EQ(counts(db()).days, 2) << "stored: d1 and one of the race";
+
+    // Found by its content, withdrawn or not, with its owner.
+    withdraw_day(db(), "d1", a_, 7000);
+    std::optional<DayInfo> owner = day_by_content(db(), "hash-d1");
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->id, "d1");
+    EXPECT_EQ(owner->player, a_);
+    EXPECT_EQ(owner->player_name, "Ann");
+    EXPECT_EQ(owner->withdrawn_at, 7000);
+    EXPECT_FALSE(day_by_content(db(), "hash-none"));
 }
 
 TEST_P(DaysTest, ADayIdTakenIsAConflict) {

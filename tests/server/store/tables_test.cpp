@@ -73,6 +73,7 @@ TEST_P(TablesTest, EachPlayersBestRankedWithTies) {
     EXPECT_EQ(first.takings, 400);
     EXPECT_EQ(first.ticks, 1801);
     EXPECT_EQ(first.played, "2025-06-01 14:03:27 +09:00");
+    EXPECT_EQ(first.verdict, "閉店時間です。");
 
     // Where a day stands: its player's row, which may hold a better day of theirs.
     std::optional<Standing> s = standing(db(), "ann-100");
