@@ -103,10 +103,12 @@ void player_key(Frontend& p, Driver& driver, int16_t code) {
     present(p.video, driver.form);
 }
 
-// The loop's timer events: the game's own, or the watched day's on its faster clock.
+// The loop's timer events: the game's own, a late one once; or the watched day's on its
+// faster clock, every one that is due, so that the day keeps its pace where the system's
+// waits are coarser than its ticks (Windows sleeps 10 ms or more, a tick at 16 times is 6).
 Fired fire_due(Frontend& p, Driver& driver, uint64_t now) {
     if (!p.watching) return driver.fire_due(now);
-    return p.watching->player.fire_due(p.watching->pace.game(now));
+    return p.watching->player.fire_all_due(p.watching->pace.game(now));
 }
 
 // Once the watched day has reached its results, only the title's timer runs on behind them,
