@@ -93,10 +93,10 @@ void connect_host(Frontend& p, Form1& form) {
 }
 
 // A key of the player's goes to the game; while a kept day is watched, it goes nowhere but
-// Esc, which ends the watching.
+// Esc, which ends the watching, and Space once the day's results, which ask for it, show.
 void player_key(Frontend& p, Driver& driver, int16_t code) {
     if (p.watching) {
-        if (code == kVkEscape) end_program(p, 0);
+        if (code == kVkEscape || (code == kVkSpace && p.watching->player.finished())) end_program(p, 0);
         return;
     }
     driver.key(code);
@@ -113,7 +113,7 @@ Fired fire_due(Frontend& p, Driver& driver, uint64_t now) {
 
 // Once the watched day has reached its results, only the title's timer runs on behind them,
 // and it does nothing off the title, where no key of the player's can lead: the loop sleeps
-// until the window is closed or Esc is pressed rather than wake sixteen times as often.
+// until the window is closed or Esc or Space is pressed rather than wake sixteen times as often.
 uint64_t next_due(Frontend& p, Driver& driver, uint64_t now) {
     if (!p.watching) return driver.next_due(now);
     if (p.watching->player.finished()) return Countdown::kNever;
