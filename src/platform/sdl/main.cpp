@@ -249,6 +249,7 @@ int main(int argc, char** argv) {
     keep_days(p, driver, files);
 
     show_window(p.video, *form);
+    p.beeper.say = [](const std::string& line) { std::fprintf(stderr, "moguriko: %s\n", line.c_str()); };
     p.beeper.open();
     start_watching(p);
     run(p, driver);
