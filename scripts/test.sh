@@ -11,16 +11,17 @@
 # or -R Compose).
 #
 #   scripts/test.sh --unit [ctest arguments]
-#                    the quick loop: builds only the unit tests' program and runs the unit
-#                    tests (the game's rules, the days, the readers), in a few minutes from a
-#                    fresh clone and well under one from a built tree
+#                    the quick loop: builds only the unit tests' programs (the game's and the
+#                    table server's) and runs the unit tests (the game's rules, the days, the
+#                    readers, the server without PostgreSQL), in minutes from a fresh clone and
+#                    in seconds from a built tree
 # The tests run through the test presets of CMakePresets.json (unit, linux, web, windows).
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 if [ "${1:-}" = --unit ]; then
   shift
-  mg_install build play unit
+  mg_install build play unit server
   mg_configure linux >/dev/null
   mg_compile unit
   cd "$MG_ROOT"
