@@ -38,9 +38,9 @@ import tempfile
 import time
 import zlib
 
-# The process figures and stopping a program, as scripts/perf.py takes them.
+# The X server, the process figures and stopping a program, as scripts/perf.py has them.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
-from perf import sched_cpu, stop, vm_hwm_kib  # noqa: E402
+from perf import sched_cpu, start_xvfb, stop, vm_hwm_kib  # noqa: E402
 
 FACE = (192, 192, 192)
 CLIENT_W, CLIENT_H = 656, 416
@@ -97,39 +97,15 @@ def crispness(rows, box, k):
     return len(colours), sharp / squares
 
 
-def takes_clients(display):
-    """Whether the X server of a display serves clients (it takes a moment after it has
-    said which display it is)."""
-    return subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
-                          capture_output=True).returncode == 0
-
-
 class Desktop:
     """Xvfb with weston nested in it, its output at `scale`, running XWayland."""
 
     def __init__(self, tmp, scale):
         self.scale = scale
         self.tmp = tmp
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "2816x1800x24", "-nolisten", "tcp",
-                                      "-noreset"],
-                                     pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        while not number.endswith(b"\n") and select.select([r], [], [], 20)[0]:
-            part = os.read(r, 16)
-            if not part:
-                break
-            number += part
-        os.close(r)
-        self.display = ":" + number.decode().strip() if number.strip() else None
-        deadline = time.monotonic() + 20
-        while self.display and not takes_clients(self.display):
-            if time.monotonic() > deadline:
-                self.display = None
-            time.sleep(0.05)
-        if not self.display:
-            sys.exit("wayland.py: Xvfb does not start")
+        # Large enough for the output at a scale of 2; -noreset keeps the server as it is
+        # whenever its last client goes.
+        self.xvfb, self.display = start_xvfb("2816x1800x24", "-noreset")
         config = os.path.join(tmp, "weston.ini")
         with open(config, "w") as f:
             f.write("[core]\nidle-time=0\nxwayland=true\n[shell]\nbackground-color=0xff204060\npanel-position=none\n"

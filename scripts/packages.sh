@@ -5,9 +5,10 @@
 #                 build-asan/)
 #   play          playing it on a desktop: the faces it draws with, the X core fonts of its
 #                 message boxes, the locales, libdecor's plugin (the title bar on Wayland)
-#   test          the Linux tests beyond those: a virtual X server with Xlib and XTest,
-#                 openbox for full screen, weston for Wayland, the installed tree's
-#                 checkers, two more faces
+#   unit          the unit tests beyond building and playing: two more faces to draw with
+#   test          the Linux tests beyond those: the unit tests' faces, a virtual X server
+#                 with Xlib and XTest, openbox for full screen, weston for Wayland, the
+#                 installed tree's checkers
 #   fuzz          clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer
 #   server        building the table server (src/server/): Boost's headers (Beast, Asio),
 #                 nlohmann-json, SQLite's and libpq's headers, OpenSSL's libcrypto (SHA-256,
@@ -34,8 +35,9 @@ mg_packages() {
       build) echo build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev \
                   libstb-dev libxxhash-dev libgtest-dev libbenchmark-dev ;;
       play) echo fonts-ipafont-gothic fonts-ipafont-mincho xfonts-base locales libdecor-0-plugin-1-cairo ;;
-      test) echo xvfb libx11-dev libxtst-dev openbox weston desktop-file-utils appstream man-db \
-                 fonts-vlgothic fonts-dejavu-core ;;
+      unit) echo fonts-vlgothic fonts-dejavu-core ;;
+      test) mg_packages unit
+            echo xvfb libx11-dev libxtst-dev openbox weston desktop-file-utils appstream man-db ;;
       fuzz) echo clang libclang-rt-14-dev llvm ;;
       server) echo libboost1.74-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libutf8proc-dev \
                    libarchive-dev ;;

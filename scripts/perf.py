@@ -140,16 +140,17 @@ class Cpu:
         return (100 * (stat_cpu(self.pid) - self.stat) / dt, 100 * (sched_cpu(self.pid) - self.sched) / dt)
 
 
-def start_xvfb():
-    """Starts Xvfb on a free display number away from the low ones that people and other
-    test runs pick, and waits until it takes connections."""
+def start_xvfb(screen="1024x768x24", *options):
+    """Starts Xvfb with one screen of `screen` (WxHxDEPTH) on a free display number away from
+    the low ones that people and other test runs pick, and waits until it takes
+    connections. Returns the process and its display (":N"). bench/wayland.py starts its
+    desktop's X server here too."""
     rng = random.Random()
     for _ in range(20):
         display = str(rng.randrange(100, 1000))
         r, w = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", ":" + display, "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"], pass_fds=[w], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        xvfb = subprocess.Popen(["Xvfb", ":" + display, "-displayfd", str(w), "-screen", "0", screen, "-nolisten", "tcp",
+                                 *options], pass_fds=[w], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         # Xvfb writes the number and the line end apart, and dies if the pipe is closed
         # between the two: read the whole line before closing it.
@@ -170,7 +171,7 @@ def start_xvfb():
             return xvfb, ":" + display
         xvfb.kill()  # taken, or it failed: another number
         xvfb.wait()
-    sys.exit("perf: Xvfb does not start")
+    sys.exit(f"{os.path.basename(sys.argv[0])}: Xvfb does not start")
 
 
 def takes_connection(display):

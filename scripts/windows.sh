@@ -13,7 +13,7 @@
 #                                end-to-end test in Xvfb)
 #   scripts/windows.sh --build-tests
 #                                builds as --test does and stops there; then
-#                                `ctest --test-dir build-win -L windows` runs the tests
+#                                `ctest --preset windows` runs the tests
 #   scripts/windows.sh           the same as --build, then starts the game under Wine
 #                                when Wine is installed
 set -euo pipefail
@@ -97,7 +97,8 @@ echo "moguriko: $WIN/dist/ and $WIN/$name.zip ($(du -k "$WIN/$name.zip" | cut -f
 
 case $mode in
   --test)
-    exec ctest --test-dir "$WIN" -L windows --output-on-failure -j "$MG_JOBS" ;;
+    cd "$MG_ROOT"
+    exec ctest --preset windows -j "$MG_JOBS" ;;
   play)
     if command -v wine >/dev/null; then
       # Without asking to install Wine's .NET and HTML engines into a new prefix.

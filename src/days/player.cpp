@@ -42,6 +42,15 @@ uint64_t DayPlayer::run_until(uint64_t now, uint64_t until) {
     return until;
 }
 
+Fired DayPlayer::fire_all_due(uint64_t now) {
+    Fired last = Fired::None;
+    for (uint64_t due = next_due(now); due <= now; due = next_due(due)) {
+        last = fire_due(due);
+        if (finished()) break;
+    }
+    return last;
+}
+
 bool DayPlayer::finished() const {
     return started_ && (driver_.ended || driver_.form.st.phase >= kPhaseClosing);
 }

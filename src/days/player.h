@@ -7,7 +7,7 @@
 //   OpenedReplay o = open_replay(bytes, started);   if (!o.day) show o.refusal.message();
 //   DayPlayer player(driver, *o.day);
 //   player.start();
-//   loop: player.fire_due(now); present; sleep until player.next_due(now)
+//   loop: player.fire_all_due(now); present; sleep until player.next_due(now)
 //
 // verify_day (days/verify.h) does all of this without a window, on virtual time, and compares
 // the outcome with the one the file records.
@@ -38,6 +38,13 @@ public:
     uint64_t next_due(uint64_t now) { return driver_.next_due(now); }
     Fired fire_due(uint64_t now);
     uint64_t run_until(uint64_t now, uint64_t until);
+
+    // For a front-end that shows the day on its own clock: until the day is finished,
+    // every event due by `now` fires, each at its own moment, so that a loop that wakes
+    // late (a system whose waits last 10 ms or more, a clock run sixteen times as fast)
+    // still plays every tick in time; afterwards one event fires, as fire_due does.
+    // Returns the last one fired.
+    Fired fire_all_due(uint64_t now);
 
     // Whether the results screen has been drawn (or the game has ended).
     bool finished() const;

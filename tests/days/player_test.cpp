@@ -3,6 +3,7 @@
 // of the window at every tick, and ends as the file says.
 #include "days/player.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -194,6 +195,43 @@ TEST(DayPlayer, WatchedFasterTheSameDayEndsSooner) {
         }
         EXPECT_EQ(g.f->st.phase, phase) << "the results screen stays";
         EXPECT_EQ(g.f->st.best_sales, best);
+        EXPECT_EQ(player.outcome(), day.outcome);
+    }
+}
+
+// A loop whose waits last 10 ms or more (Windows') wakes late for most events of a day
+// watched sixteen times as fast: at each wake every event due fires at its own moment, so
+// that the day ends as recorded at the first wake after its last tick's moment. Once it has
+// ended, a wake however late fires one event, and the results stay.
+TEST(DayPlayer, WokenLateAWatchedDayFiresEveryEventDueAndKeepsItsPace) {
+    DaysRun run;
+    const Day day = run.day({Style::Cook, 0.05});
+    for (uint64_t least : {uint64_t(10), uint64_t(16), uint64_t(250)}) {
+        SCOPED_TRACE(least);
+        Game g(Game::Shipped);
+        DayPlayer player(g.driver, day);
+        const Pace pace{5000, Pace::kMaxSpeed};
+        uint64_t now = pace.origin;
+        ASSERT_TRUE(player.start());
+        while (!player.finished()) {
+            const uint64_t next = pace.caller(player.next_due(pace.game(now)));
+            ASSERT_NE(next, Countdown::kNever);
+            now = std::max(next, now + least);
+            ASSERT_NE(player.fire_all_due(pace.game(now)), Fired::None) << "woken for nothing at " << now;
+        }
+        EXPECT_EQ(player.outcome(), day.outcome);
+        const uint64_t last_tick = pace.caller(uint64_t(day.outcome.ticks) * kTickMs);
+        EXPECT_GE(now, last_tick);
+        EXPECT_LT(now, last_tick + least) << "the day fell behind its pace";
+
+        // The loop asks when to wake next (the title's timer runs on behind the results),
+        // and sleeps a minute.
+        ASSERT_NE(player.next_due(pace.game(now)), Countdown::kNever);
+        const uint8_t phase = g.f->st.phase;
+        const uint64_t late = pace.game(now + 60'000);
+        EXPECT_NE(player.fire_all_due(late), Fired::None);
+        EXPECT_LE(player.next_due(late), late) << "behind the results a wake fires one event, and the rest stay due";
+        EXPECT_EQ(g.f->st.phase, phase) << "the results screen stays";
         EXPECT_EQ(player.outcome(), day.outcome);
     }
 }

@@ -142,7 +142,7 @@ using WholeDays = Days;
 // shops opened in the same second: each day is kept whole under a name of its own, the
 // spoiled and foreign files of the folder are listed as unreadable and left alone, the kept
 // day verifies, and watched at speed 16 (the player's keys going nowhere) it ends on the
-// live day's results screen, pixel for pixel, and is not kept again.
+// live day's results screen, pixel for pixel, where Space ends it, and is not kept again.
 TEST_F(WholeDays, ADayIsKeptWholeAndWatchedAgainToTheSameResults) {
     const fs::path data = fs::path(tmp.path) / "shared-data";
     const fs::path folder = data / "moguriko" / "days";
@@ -220,11 +220,10 @@ TEST_F(WholeDays, ADayIsKeptWholeAndWatchedAgainToTheSameResults) {
     ASSERT_TRUE(until(w, 30s, [](const Shot& s) { return bool(shows_results(s)); }, watched, "watched"))
         << "the watched day did not reach its results";
     EXPECT_EQ(difference(live.results, watched), "") << "the watched day's results are not the live day's";
-    // Space would lead a played day back to the title, where Esc asks for the farewell box;
-    // the watched day's results stay, and Esc ends the watching at once.
+    // The results screen asks for Space, which ends the watching as Esc does, at once, without
+    // the farewell box of the title that a played day's Space leads back to.
     x->key(w, XK_space);
-    x->key(w, XK_Escape);
-    ASSERT_TRUE(game.wait(5s)) << "Esc did not end the watching";
+    ASSERT_TRUE(game.wait(5s)) << "Space did not end the watching at its results";
     EXPECT_EQ(*game.status, 0);
     EXPECT_TRUE(x->find_all("休暇").empty());
     EXPECT_EQ(files_in(elsewhere / "moguriko" / "days").size(), 0u) << "a watched day was kept again";

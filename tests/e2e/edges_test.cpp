@@ -154,15 +154,20 @@ TEST_F(Edges, EveryKeyOnTheKeyboardInTheShop) {
 }
 
 // No sound device, or one whose output fails: the beep of a walk into the edge is lost
-// and the day goes on.
+// and the day goes on. Where there is no device, the game says so in one line, however
+// many beeps are lost, and the sound library says nothing.
 TEST_F(Edges, AMissingOrFailingSoundDeviceOnlyLosesTheBeep) {
-    const Env devices[] = {
-        {{"SDL_AUDIODRIVER", "no-such-driver"}},
-        {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/full"}, {"SDL_DISKAUDIODELAY", "1"}},
-        {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/no/such/dir/beep.raw"}},
+    const struct {
+        Env env;
+        bool missing;  // no device opens
+    } devices[] = {
+        {{{"SDL_AUDIODRIVER", "no-such-driver"}}, true},
+        {{{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "hw:99"}}, true},
+        {{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/full"}, {"SDL_DISKAUDIODELAY", "1"}}, false},
+        {{{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/no/such/dir/beep.raw"}}, true},
     };
-    for (const Env& env : devices) {
-        SCOPED_TRACE(env.begin()->second.value());
+    for (const auto& [env, missing] : devices) {
+        SCOPED_TRACE(testing::PrintToString(env));
         const Window w = start_and_find(game_exe(), env);
         ASSERT_NE(w, 0u);
         Shot s;
@@ -184,6 +189,12 @@ TEST_F(Edges, AMissingOrFailingSoundDeviceOnlyLosesTheBeep) {
         EXPECT_TRUE(cook_at(w, 135, 85, 96, 0)) << "the cook did not go on to the panel";
         EXPECT_FALSE(game.ended());
         expect_closes(w);
+        const std::string log = game.log();
+        size_t said = 0;
+        for (size_t at = log.find("moguriko: no sound ("); at != std::string::npos; at = log.find("moguriko: no sound (", at + 1))
+            ++said;
+        EXPECT_EQ(said, missing ? 1u : 0u) << log;
+        EXPECT_EQ(log.find("ALSA lib"), std::string::npos) << log;
     }
 }
 

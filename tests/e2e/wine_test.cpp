@@ -184,8 +184,9 @@ protected:
         return *p.status;
     }
 
-    void start_wine(const std::string& dir, const std::vector<std::string>& args = {}) {
+    void start_wine(const std::string& dir, const std::vector<std::string>& args = {}, const Env& extra = {}) {
         Env env = wine_env();
+        for (const auto& [k, v] : extra) env[k] = v;
         env["WINEPREFIX"] = kPrefix;
         env["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
         std::vector<std::string> argv{"/usr/bin/env", "wine", dir + "/moguriko.exe"};
@@ -340,6 +341,21 @@ TEST_F(WineGame, AMissingFileBringsABoxThatNamesItAndNoWindow) {
     // Wine's log cuts a long text short; the advice for Windows begins in it.
     EXPECT_NE(text.find("\n\nzip ファイルをすべて"), std::string::npos) << text;
     expect_error_box_closes(box, window_seen);
+}
+
+// Without a display Wine makes no window, neither the game's nor a box: the program ends
+// with status 1 and says on its standard error what the box would have said, as the Linux
+// game does where no box can be shown.
+TEST_F(WineGame, AWindowThatCannotBeMadeIsSaidAsTheBoxWouldSayIt) {
+    start_wine(game_dir, {}, {{"DISPLAY", std::nullopt}});
+    ASSERT_TRUE(game.wait(60s)) << "the game did not end: " << game.log();
+    EXPECT_EQ(*game.status, 1);
+    const std::string log = game.log();
+    for (const char* said : {"moguriko: cannot create the window: ",
+                             "エラー / Error: ゲームを始められません。ウィンドウを開けません。",
+                             "The game cannot start: its window cannot be opened.",
+                             "Start the game from the desktop.", "moguriko: (the message box could not be shown"})
+        EXPECT_NE(log.find(said), std::string::npos) << "no \"" << said << "\" in:\n" << log;
 }
 
 // The error box of a failed start comes up, painted with its icon; Return closes it and the

@@ -1,9 +1,9 @@
 #include "platform/native/day_keeper.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "days/replay.h"
@@ -31,11 +31,17 @@ struct DayKeeper::Shared {
     std::deque<Job> jobs;
     bool writing = false;
     bool closing = false;
-    std::atomic<bool> told{false};
+    std::mutex told_m;          // guards `told`, for the game's thread and the writer's
+    std::set<std::string> told;
 
-    // One line a run, the first thing that went wrong.
+    // One line for each problem, the first time it comes: a disk that is full at every
+    // day is said once, and a folder that becomes read-only after it is said too.
     void tell(const std::string& line) {
-        if (!told.exchange(true) && say) say(line);
+        {
+            std::lock_guard lock(told_m);
+            if (!told.insert(line).second) return;
+        }
+        if (say) say(line);
     }
 
     void run() {
@@ -61,7 +67,8 @@ struct DayKeeper::Shared {
     }
 };
 
-DayKeeper::DayKeeper(Driver& driver, const FileDigests& files, const DaysFolder& folder, Say say, Write write)
+DayKeeper::DayKeeper(Driver& driver, const FileDigests& files, const DaysFolder& folder, Say say, Write write,
+                     LocalClock local)
     : recorder_(driver, files),
       driver_(driver),
       listener_{nullptr, [this](const Delivery&) { day_ended(); }},
@@ -69,7 +76,12 @@ DayKeeper::DayKeeper(Driver& driver, const FileDigests& files, const DaysFolder&
     shared_->folder = folder;
     shared_->say = std::move(say);
     shared_->write = std::move(write);
-    recorder_.clock = local_now;
+    recorder_.clock = [this, local = std::move(local)] {
+        std::string problem;
+        const Stamp now = local_now(local, problem);
+        if (!problem.empty()) tell(problem);
+        return now;
+    };
     try {
         std::thread([s = shared_] { s->run(); }).detach();
     } catch (const std::exception& e) {

@@ -2,8 +2,9 @@
 // A recorder watches the game's driver; the moment a day ends, its file's text is handed to
 // a writer thread of the keeper's own, which writes it whole or not at all (keep_text) while
 // the game goes on. What goes wrong (no days folder, a folder that cannot be made, a
-// read-only folder, a full disk, a day larger than a replay may hold) is said in one line,
-// once a run, and the game plays on. A day watched as a replay is not kept again.
+// read-only folder, a full disk, a day larger than a replay may hold, a local time that
+// cannot be told) is said in one line, each problem once a run, and the game plays on. A
+// day watched as a replay is not kept again.
 //
 //   DayKeeper keeper(driver, digests, days_folder(), say);
 //   ... the game runs; at its end:  keeper.finish(limit);
@@ -29,8 +30,9 @@ public:
     using Write = std::function<Kept(const std::string& folder, const Stamp& played, const std::string& text)>;
 
     // Watches `driver` until destroyed; `files` are the digests of the files the game
-    // started from. Days are stamped with the local time.
-    DayKeeper(Driver& driver, const FileDigests& files, const DaysFolder& folder, Say say, Write write = keep_text);
+    // started from. Days are stamped with the local time as `local` tells it.
+    DayKeeper(Driver& driver, const FileDigests& files, const DaysFolder& folder, Say say, Write write = keep_text,
+              LocalClock local = store_system::local_time);
     // Leaves a write under way to finish on its own: the thread outlives the keeper.
     ~DayKeeper();
     DayKeeper(const DayKeeper&) = delete;

@@ -68,10 +68,11 @@ DaysFolder days_folder() {
     }
 }
 
-Stamp local_now() {
+Stamp local_now(const LocalClock& local, std::string& problem) {
     try {
-        return store_system::local_time();
-    } catch (const std::exception&) {
+        return local();
+    } catch (const std::exception& e) {
+        problem = std::string("The local time is not known (") + e.what() + "): days are stamped with the time in UTC.";
         return utc_now();
     }
 }

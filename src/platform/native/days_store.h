@@ -9,6 +9,7 @@
 // here throws: a failure is one line saying why, and the game plays on.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +28,13 @@ struct DaysFolder {
 };
 DaysFolder days_folder();
 
-// The local date and time now, with the local time's offset from UTC: when a day was played
-// (DayRecorder::clock).
-Stamp local_now();
+// What tells the local date and time with its offset from UTC: the system
+// (store_system::local_time), or a test. It throws when it cannot tell.
+using LocalClock = std::function<Stamp()>;
+
+// The local date and time now, as `local` tells it: when a day was played (DayRecorder::clock).
+// Where it cannot be told, the time in UTC, and `problem` says so in one line.
+Stamp local_now(const LocalClock& local, std::string& problem);
 
 // What keeping a day came to: the path of the file written, or one line saying why not.
 struct Kept {
@@ -80,7 +85,7 @@ namespace store_system {
 // The folder from the environment, as days_folder() says.
 DaysFolder folder_from_environment();
 
-// local_now(), from the system's clock and time zone.
+// The local time from the system's clock and time zone (a LocalClock).
 Stamp local_time();
 
 // Writes `bytes` to a new temporary file in the existing `folder` and flushes it to the

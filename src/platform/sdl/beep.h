@@ -1,12 +1,14 @@
 // The beep: a short tone through SDL audio (beep_linux.cpp); without an audio device it stays
-// silent. On Windows the system's own beep (beep_windows.cpp).
+// silent, said once in a line. On Windows the system's own beep (beep_windows.cpp).
 #pragma once
 
 #include <SDL.h>
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,13 +28,19 @@ std::vector<int16_t> beep_tone();
 // and opens the device for a beep, keeps it open while beeps follow one another, and
 // closes it and stops SDL audio after a quiet second; the game never waits for the device,
 // and between beeps nothing wakes.
+//
+// Without a sound device (a virtual machine, a server) each beep is lost. The sound
+// library's own complaints, which ALSA prints on the standard error at every try, are kept
+// quiet; `say` is told once a run that there is no sound, and why.
 struct Beeper {
     std::vector<int16_t> tone;
     std::thread player;
-    std::mutex m;               // guards `asked` and `quit`
+    std::mutex m;               // guards `asked`, `played` and `quit`
     std::condition_variable cv;
     uint32_t asked = 0;         // beeps asked for so far
+    uint32_t played = 0;        // those the player has dealt with, played or lost
     bool quit = false;
+    std::function<void(const std::string& line)> say;  // called on the player's thread
 
     // Starts the player; where SDL audio or the device cannot start, the beeps are lost.
     void open();

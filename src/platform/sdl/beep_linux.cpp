@@ -1,5 +1,9 @@
 #include "platform/sdl/beep.h"
 
+#if defined(MG_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,8 +20,14 @@ constexpr int kFadeMs = 8;         // in and out, so that the tone starts and st
 constexpr double kVolume = 0.25;
 constexpr int kQuietMs = 1000;     // the device closes when no beep has come for this long after one
 
+#if defined(MG_HAVE_ALSA)
+// ALSA says every problem on the standard error, eight lines or more each time a device is
+// looked for where there is none; SDL's own error says what went wrong, once.
+void alsa_quiet(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
 // Starts SDL audio and opens the default output device; returns 0, with SDL audio stopped
-// again, when either fails.
+// again, when either fails (SDL_GetError says why).
 SDL_AudioDeviceID open_device() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     SDL_AudioSpec want{};
@@ -44,9 +54,9 @@ void play(Beeper& b) {
         ~ThreadData() { SDL_TLSCleanup(); }
     } thread_data;
     SDL_AudioDeviceID device = 0;
-    uint32_t played = 0;
+    bool told = false;  // that there is no sound
     std::unique_lock lock(b.m);
-    const auto asked = [&] { return b.quit || b.asked != played; };
+    const auto asked = [&] { return b.quit || b.asked != b.played; };
     for (;;) {
         if (device == 0) {
             b.cv.wait(lock, asked);
@@ -58,15 +68,21 @@ void play(Beeper& b) {
             continue;
         }
         if (b.quit) return;
-        played = b.asked;
+        const uint32_t asked_now = b.asked;
         lock.unlock();
-        if (device == 0) device = open_device();  // failing to is not an error: the beep is lost
+        // Failing to open a device is no error: the beep is lost, and the next one tries
+        // again (a headset may have been plugged in meanwhile).
+        if (device == 0) device = open_device();
         if (device != 0) {
             SDL_ClearQueuedAudio(device);
             SDL_QueueAudio(device, b.tone.data(), Uint32(b.tone.size() * sizeof(int16_t)));
             SDL_PauseAudioDevice(device, 0);
+        } else if (!told) {
+            told = true;
+            if (b.say) b.say(std::string("no sound (") + SDL_GetError() + "): the beeps are silent");
         }
         lock.lock();
+        b.played = asked_now;
     }
 }
 
@@ -85,6 +101,9 @@ std::vector<int16_t> beep_tone() {
 }
 
 void Beeper::open() {
+#if defined(MG_HAVE_ALSA)
+    snd_lib_error_set_handler(alsa_quiet);
+#endif
     tone = beep_tone();
     player = std::thread(play, std::ref(*this));
 }

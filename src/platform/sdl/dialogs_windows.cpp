@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/sdl/console.h"
+
 namespace mg {
 
 namespace {
@@ -31,9 +33,15 @@ void message_box(SDL_Window* parent, const std::string& text, const std::string&
     if (parent != nullptr && SDL_GetWindowWMInfo(parent, &info) && info.subsystem == SDL_SYSWM_WINDOWS)
         owner = info.info.win.window;
     const UINT flags = MB_OK | MB_SETFOREGROUND | (critical ? MB_ICONERROR : 0u);
-    if (MessageBoxW(owner, to_wide(text).c_str(), to_wide(caption).c_str(), flags) == 0) {
+    // A box that was shown answers with the button that closed it; one that could not be
+    // shown, 0 on Windows and -1 under Wine (with no display, where no window can be made).
+    if (MessageBoxW(owner, to_wide(text).c_str(), to_wide(caption).c_str(), flags) <= 0) {
+        const DWORD error = GetLastError();
+        // Then it is said where the command line's text goes: the console the game was
+        // started from, or the file or pipe its output is sent to.
+        attach_console();
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        std::fprintf(stderr, "moguriko: (the message box could not be shown: error %lu)\n", GetLastError());
+        std::fprintf(stderr, "moguriko: (the message box could not be shown: error %lu)\n", error);
     }
 }
 

@@ -93,25 +93,27 @@ void connect_host(Frontend& p, Form1& form) {
 }
 
 // A key of the player's goes to the game; while a kept day is watched, it goes nowhere but
-// Esc, which ends the watching.
+// Esc, which ends the watching, and Space once the day's results, which ask for it, show.
 void player_key(Frontend& p, Driver& driver, int16_t code) {
     if (p.watching) {
-        if (code == kVkEscape) end_program(p, 0);
+        if (code == kVkEscape || (code == kVkSpace && p.watching->player.finished())) end_program(p, 0);
         return;
     }
     driver.key(code);
     present(p.video, driver.form);
 }
 
-// The loop's timer events: the game's own, or the watched day's on its faster clock.
+// The loop's timer events: the game's own, a late one once; or the watched day's on its
+// faster clock, every one that is due, so that the day keeps its pace where the system's
+// waits are coarser than its ticks (Windows sleeps 10 ms or more, a tick at 16 times is 6).
 Fired fire_due(Frontend& p, Driver& driver, uint64_t now) {
     if (!p.watching) return driver.fire_due(now);
-    return p.watching->player.fire_due(p.watching->pace.game(now));
+    return p.watching->player.fire_all_due(p.watching->pace.game(now));
 }
 
 // Once the watched day has reached its results, only the title's timer runs on behind them,
 // and it does nothing off the title, where no key of the player's can lead: the loop sleeps
-// until the window is closed or Esc is pressed rather than wake sixteen times as often.
+// until the window is closed or Esc or Space is pressed rather than wake sixteen times as often.
 uint64_t next_due(Frontend& p, Driver& driver, uint64_t now) {
     if (!p.watching) return driver.next_due(now);
     if (p.watching->player.finished()) return Countdown::kNever;
@@ -247,6 +249,7 @@ int main(int argc, char** argv) {
     keep_days(p, driver, files);
 
     show_window(p.video, *form);
+    p.beeper.say = [](const std::string& line) { std::fprintf(stderr, "moguriko: %s\n", line.c_str()); };
     p.beeper.open();
     start_watching(p);
     run(p, driver);

@@ -1,7 +1,7 @@
 // The keeper of days: every day a run plays is written whole into the days folder by a
-// thread of its own, so that a disk that is slow or hangs never holds the game; whatever
-// keeps a day from being kept is said once a run while play goes on; and the program's end
-// waits for a day being written, but not forever.
+// thread of its own, so that a disk that is slow or hangs never holds the game; each problem
+// that keeps a day from being kept (or stamped with the local time) is said once a run while
+// play goes on; and the program's end waits for a day being written, but not forever.
 #include "platform/native/day_keeper.h"
 
 #include <condition_variable>
@@ -180,6 +180,35 @@ TEST(DayKeeper, WhatKeepsDaysFromBeingKeptIsSaidOnceAndPlayGoesOn) {
         EXPECT_EQ(lines[0].find('\n'), std::string::npos) << lines[0];
         EXPECT_EQ(fs::exists(good) ? kept_in(good).size() : 0u, c.kept);
     }
+}
+
+// Each distinct problem is said once a run, whenever it first comes: a disk that is full,
+// then refuses a file, then is full again says two lines; a system that cannot tell the local
+// time says so once, and its days are stamped with the time in UTC.
+TEST(DayKeeper, EachDistinctProblemIsSaidOnceARun) {
+    const std::string full = "The day was not kept in /days: the file cannot be written (No space left on device).";
+    const std::string denied = "The day was not kept in /days: no file can be made in the folder (Permission denied).";
+    std::mutex m;
+    std::vector<Stamp> stamps;
+    int writes = 0;
+    const DayKeeper::Write failing = [&](const std::string&, const Stamp& played, const std::string&) {
+        std::lock_guard lock(m);
+        stamps.push_back(played);
+        return Kept{"", ++writes == 2 ? denied : full};
+    };
+    const LocalClock no_zone = []() -> Stamp { throw std::runtime_error("no time zone"); };
+    Said said;
+    Game g(Game::Shipped);
+    {
+        DayKeeper keeper(g.driver, kFiles, {"/days", ""}, said.to(), failing, no_zone);
+        for (int i = 0; i < 3; ++i) play_day(g);
+        EXPECT_TRUE(keeper.finish(60s));
+    }
+    EXPECT_EQ(said.all(), (std::vector<std::string>{
+                              "The local time is not known (no time zone): days are stamped with the time in UTC.", full,
+                              denied}));
+    ASSERT_EQ(stamps.size(), 3u);
+    for (const Stamp& s : stamps) EXPECT_EQ(s.utc_offset, 0);
 }
 
 TEST(DayKeeper, TheEndWaitsForADayBeingWrittenButNotForAHungDisk) {

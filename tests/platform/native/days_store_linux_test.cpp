@@ -71,7 +71,9 @@ TEST(DaysStoreLinux, LocalTimeHasTheZonesOffset) {
     for (const auto& c : cases) {
         EnvVar tz("TZ", c.tz);
         ::tzset();
-        const Stamp local = local_now(), utc = utc_now();
+        std::string problem;
+        const Stamp local = local_now(store_system::local_time, problem), utc = utc_now();
+        EXPECT_EQ(problem, "") << c.tz;
         EXPECT_EQ(local.utc_offset, c.offset) << c.tz;
         // The same moment: local time less the offset is UTC (to the minute, so that a
         // second turning between the two calls does not matter).

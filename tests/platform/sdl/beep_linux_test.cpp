@@ -1,9 +1,11 @@
 // The beep through SDL audio, played on SDL's disk driver, which writes what the device
 // plays into a file: the tone arrives whole, and the device is let go once it is quiet,
-// so that an idle game keeps no audio thread awake.
+// so that an idle game keeps no audio thread awake. Without sound, it says so once.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,6 +115,88 @@ TEST(Beeper, PlaysTheToneWholeAndLetsTheDeviceGoOnceQuiet) {
     unsetenv("SDL_DISKAUDIOFILE");
     std::error_code ec;
     fs::remove(file, ec);
+}
+
+// What the process writes on its standard error meanwhile, kept in a file.
+class StandardError {
+public:
+    explicit StandardError(fs::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StandardError() { restore(); }
+    // Gives the standard error back and returns what was written to it.
+    std::string text() {
+        restore();
+        std::ifstream in(file_, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    fs::path file_;
+    int saved_ = -1;
+};
+
+// Where there is no sound (no sound card and ALSA, an audio driver SDL does not know, a
+// device that cannot be opened), every beep is lost: the beeper says once why there is no
+// sound, and nothing else reaches the standard error, however many beeps are tried.
+TEST(Beeper, WithoutSoundSaysSoOnceAndNothingMore) {
+    const struct {
+        const char* driver;
+        const char* variable;  // set besides SDL_AUDIODRIVER
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {"alsa", "AUDIODEV", "hw:99", "no sound (ALSA: "},
+        {"no-such-driver", nullptr, nullptr, "no sound (Audio target 'no-such-driver' not available)"},
+        {"disk", "SDL_DISKAUDIOFILE", "/no/such/dir/beep.raw", "no sound (Couldn't open /no/such/dir/beep.raw)"},
+    };
+    const fs::path errors = fs::temp_directory_path() / ("moguriko-beep-" + std::to_string(::getpid()) + ".err");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.variable != nullptr) setenv(c.variable, c.value, 1);
+        std::mutex m;
+        std::vector<std::string> lines;
+        std::string written;
+        {
+            Beeper b;
+            b.say = [&](const std::string& line) {
+                std::lock_guard lock(m);
+                lines.push_back(line);
+            };
+            StandardError err(errors);
+            b.open();
+            for (uint32_t n = 1; n <= 3; ++n) {
+                b.beep();
+                EXPECT_TRUE(eventually(10s, [&] {
+                    std::lock_guard lock(b.m);
+                    return b.played == n;
+                })) << "beep " << n << " was not dealt with";
+            }
+            b.close();
+            written = err.text();
+        }
+        std::lock_guard lock(m);
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+        EXPECT_EQ(lines[0].rfind(c.says, 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("): the beeps are silent"), std::string::npos) << lines[0];
+        EXPECT_EQ(written, "") << "the standard error";
+        if (c.variable != nullptr) unsetenv(c.variable);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    std::error_code ec;
+    fs::remove(errors, ec);
 }
 
 }  // namespace
