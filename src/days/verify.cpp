@@ -141,6 +141,10 @@ ReplayVerdict verify_day(Form1& fresh, const Day& day, const FileDigests& starte
     uint64_t now = 0;
     while (!player.finished() && player.ticks() < day.outcome.ticks && driver.next_due(now) != Countdown::kNever)
         now = player.run_until(now, now + kTickMs);
+    return played_verdict(day, player);
+}
+
+ReplayVerdict played_verdict(const Day& day, const DayPlayer& player) {
     ReplayVerdict v;
     v.recorded = day.outcome;
     v.replayed = player.outcome();

@@ -76,6 +76,12 @@ struct OpenedReplay {
 };
 OpenedReplay open_replay(std::string_view bytes, const FileDigests& started);
 
+class DayPlayer;
+// The verdict on a day `player` has played: Same, or Differs with the first figure that
+// differs. Asked once the player has finished, or has reached the tick the file names for
+// the day's end without finishing (still open).
+ReplayVerdict played_verdict(const Day& day, const DayPlayer& player);
+
 // Plays `day` on `fresh`, a game just started (on its title screen) from the files whose
 // digests are `started`, on virtual time, and compares how it ends with the file's outcome.
 ReplayVerdict verify_day(Form1& fresh, const Day& day, const FileDigests& started);

@@ -21,7 +21,8 @@ namespace {
 EM_JS(void, page_day, (const char* text, const char* summary), {
     Module.onDay(UTF8ToString(text), JSON.parse(UTF8ToString(summary)));
 });
-EM_JS(void, page_watching, (int state), { Module.onWatching(state); });
+EM_JS(void, page_watching, (int state, const char* verdict),
+      { Module.onWatching(state, verdict ? JSON.parse(UTF8ToString(verdict)) : null); });
 
 // The page's local date and time and its offset from UTC in minutes, as the browser knows
 // them (its time zone, not the program's).
@@ -71,16 +72,17 @@ std::string summary_of(const Day& day) {
            ",\"verdict\":" + json(verdict_text(o)) + "}";
 }
 
-// A verdict that refuses a day, as JSON for the page: its kind and reason as named in
-// days/verify.h, the line or the file it concerns, and the line in English.
-std::string refusal_json(const ReplayVerdict& v) {
+// A verdict as JSON for the page: its kind and reason as named in days/verify.h, the line,
+// the file or the figure it concerns, and the line in English.
+std::string verdict_json(const ReplayVerdict& v) {
     return std::string("{\"kind\":") + json(kind_name(v.kind)) + ",\"reason\":" + json(reason_name(v.reason)) +
-           ",\"line\":" + std::to_string(v.line) + ",\"file\":" + json(v.file) + ",\"why\":" + json(v.message()) + "}";
+           ",\"line\":" + std::to_string(v.line) + ",\"file\":" + json(v.file) + ",\"field\":" + json(v.field) +
+           ",\"why\":" + json(v.message()) + "}";
 }
 
 void stop_watching(Session& s) {
     start(s, true);
-    page_watching(0);
+    page_watching(0, nullptr);
 }
 
 }  // namespace
@@ -96,7 +98,7 @@ void days_after_event(Session& s) {
     }
     if (s.watching && !s.watching->told_end && s.watching->player->finished()) {
         s.watching->told_end = true;
-        page_watching(2);
+        page_watching(2, verdict_json(played_verdict(s.watching->day, *s.watching->player)).c_str());
     }
 }
 
@@ -112,14 +114,14 @@ extern "C" {
 
 // Watches the day of the .mgday file `text` at `speed` (within 1 to Pace::kMaxSpeed) in place
 // of the game: the game is started afresh, the day is opened on it and played on the page's
-// clock. Returns null, or as JSON the verdict that refuses it (refusal_json), the game going
+// clock. Returns null, or as JSON the verdict that refuses it (verdict_json), the game going
 // on untouched: "refused" for a file that is not a day ("malformed", with its line, 0 for the
 // whole file) or a day played with other files than the site's ("file", naming it),
 // "no-game" when the game could not start again to play it.
 EMSCRIPTEN_KEEPALIVE const char* mg_watch(Session* s, const char* text, int speed) {
     using namespace mg;
     auto refuse = [s](const ReplayVerdict& v) {
-        s->reply = refusal_json(v);
+        s->reply = verdict_json(v);
         return s->reply.c_str();
     };
     if (s->failed) return refuse(no_game("the game's own files could not be read"));
@@ -136,7 +138,7 @@ EMSCRIPTEN_KEEPALIVE const char* mg_watch(Session* s, const char* text, int spee
     s->watching->player->start();
     present(s->canvas, *s->form);
     s->live = true;
-    page_watching(1);
+    page_watching(1, nullptr);
     days_after_event(*s);
     schedule(*s);
     return nullptr;

@@ -108,6 +108,7 @@
   // Why a day cannot be watched, as the player reads it, below the list's heading: the
   // verdict the game gave (its kind and reason), never guessed from its English line.
   function problem(p) {
+    $('days-problem').dataset.verdict = p.kind;
     const where = p.line ? `（${p.line} 行目）` : '';
     if (p.kind === 'refused' && p.reason === 'malformed')
       say($('days-problem'), `このファイルは遊んだ日の記録として読めないため再生できません${where}。`,
@@ -142,11 +143,21 @@
     if (shown.top < 0 || shown.top > innerHeight / 2) $('game').scrollIntoView({ block: 'start' });
   }
 
-  // The game says a day is being watched (1), its results screen is up (2), or the watching
-  // is over (0).
-  function watching(state) {
+  // The game says a day is being watched (1), its results screen is up (2) with the verdict on
+  // the day (the same outcome as its file's, or another), or the watching is over (0).
+  function watching(state, verdict) {
     if (state) document.body.dataset.watching = state === 2 ? 'results' : 'playing';
     else delete document.body.dataset.watching;
+    if (verdict) {
+      document.body.dataset.verdict = verdict.kind;
+      if (verdict.kind === 'differs') {
+        say($('days-problem'), `この日は記録とは違う結果になりました（${verdict.field}）。`,
+            `This day played otherwise than its file records: ${verdict.why}`);
+        $('days-problem').dataset.verdict = verdict.kind;
+      }
+    } else if (state === 1) {
+      delete document.body.dataset.verdict;
+    }
     $('watch').hidden = state === 0;
     const label = $('watch-what').dataset.label || '';
     if (state === 1)
@@ -195,6 +206,7 @@
       text = await file.slice(0, READ_AT_MOST).text();
     } catch (e) {
       say($('days-problem'), `ファイル ${file.name} を読めませんでした。`, `The file ${file.name} could not be read: ${e.message || e}`);
+      $('days-problem').dataset.verdict = 'unreadable';
       return;
     }
     watch(text, file.name);
