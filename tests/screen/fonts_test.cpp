@@ -197,5 +197,39 @@ TEST(Fonts, AFaceWithABackslashDrawsItsOwnYenSign) {
     EXPECT_LT(slant(draw(vl, U"/", 48)), -0.5);
 }
 
+// A face replaced while the game runs (the browser's whole Gothic in place of its first part)
+// draws from then on exactly as a face loaded from the new file, glyphs drawn before
+// included; a file that cannot be opened leaves the face as it was.
+TEST(Fonts, AReplacedFaceDrawsAsTheNewFile) {
+    Fonts fonts, vl, ipa;
+    fonts.load(file(kVlGothic), file(kIpaGothic));
+    vl.load(file(kVlGothic), file(kIpaGothic));
+    ipa.load(file(kIpaGothic), file(kIpaGothic));
+    const std::u32string text = U"\\Aあ";
+    ASSERT_NE(draw(vl, text, 12).px, draw(ipa, text, 12).px) << "the two faces must differ for the test to show anything";
+    EXPECT_EQ(draw(fonts, text, 12).px, draw(vl, text, 12).px);
+
+    EXPECT_FALSE(fonts.replace(Face::Gothic, file("/nonexistent/face.ttf")));
+    EXPECT_EQ(draw(fonts, text, 12).px, draw(vl, text, 12).px);
+
+    EXPECT_TRUE(fonts.replace(Face::Gothic, file(kIpaGothic)));
+    for (int size : {12, 32}) EXPECT_EQ(draw(fonts, text, size).px, draw(ipa, text, size).px) << size << " px";
+}
+
+TEST(Fonts, CoversTheCharactersThatShowInk) {
+    const struct {
+        const char* path;
+        std::u32string text;
+        bool covered;
+    } cases[] = {
+        {kIpaGothic, U"モグリコ ABC\\\r\n\t　", true},  // blanks and control characters need no glyph
+        {kIpaGothic, U"A😀", false},  // a character the face lacks
+        {kDejaVuMono, U"ABC", true},
+        {kDejaVuMono, U"あ", false},
+        {"/nonexistent/face.ttf", U"", false},  // a file that cannot be opened covers nothing
+    };
+    for (const auto& c : cases) EXPECT_EQ(Fonts::covers(file(c.path), c.text), c.covered) << c.path;
+}
+
 }  // namespace
 }  // namespace mg
