@@ -89,6 +89,12 @@ test('after the first visit the game plays offline: the title draws and Space op
   const context = await browser.newContext();
   const page = await open(context, site.url);
   await kept(page);
+  // Both Gothics are kept: the first, which the game starts on, and the whole one it takes
+  // after the first frame.
+  const faces = () => caches.open('moguriko-players-files')
+    .then((c) => c.keys()).then((ks) => ks.map((k) => new URL(k.url).pathname).filter((n) => n.startsWith('/fonts/gothic')).sort());
+  await poll('both Gothics kept', async () => (await page.evaluate(faces)).length === 2);
+  assert.deepEqual(await page.evaluate(faces), ['/fonts/gothic-first.ttf', '/fonts/gothic.ttf']);
   await site.close();
   await context.setOffline(true);
   await page.reload();

@@ -34,7 +34,7 @@ async function entryPoints(root) {
 
 test('the players\' site holds no test entry point; the test site does', async () => {
   const game = ['_mg_dialog_closed', '_mg_pad', '_mg_pad_gone', '_mg_press', '_mg_session_new', '_mg_start',
-                '_mg_watch', '_mg_watch_speed', '_mg_watch_stop', '_mg_watch_top_speed'];
+                '_mg_watch', '_mg_watch_speed', '_mg_watch_stop', '_mg_watch_top_speed', '_mg_whole_face'];
   assert.deepEqual(await entryPoints(SITE), game);
   const testing = await entryPoints(TEST_SITE);
   assert.deepEqual(testing.filter((n) => !n.startsWith('_mg_test_')), game);

@@ -1,9 +1,13 @@
-// The files beside the page that the game reads at start-up, where a player can replace
-// them: the data file, the two sprite sheets and the two fonts.
+// The files beside the page that the game reads, where a player can replace them: the
+// data file, the two sprite sheets and the fonts. The game starts on the first Gothic
+// (gothic-first.ttf, the characters the game draws with the shipped data file: a tenth of
+// a megabyte where the whole face is one and a half); the page fetches the whole Gothic
+// after the first frame, or before the start when the data file needs more (page.js).
 'use strict';
 
 (function (mg) {
-  const NAMES = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic.ttf', 'fonts/mincho.ttf'];
+  const NAMES = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic-first.ttf', 'fonts/mincho.ttf'];
+  const WHOLE = 'fonts/gothic.ttf';
 
   // The copies of the files the game last started with, in the browser's Cache Storage,
   // for a start when the server cannot be reached. The site's worker (worker.js) keeps the
@@ -18,11 +22,24 @@
   // that answer to this request too.) Only when the server cannot be reached is the copy
   // kept at the last start taken, if there is one.
   function fetchAll() {
-    return Promise.all(NAMES.map((name) =>
-      fetch(name, { cache: 'no-cache' })
-        .then((r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)])
-                           : [name, null, { status: r.status, statusText: r.statusText }]),
-              () => kept(name))));
+    return Promise.all(NAMES.map(fetchOne));
+  }
+
+  function fetchOne(name) {
+    return fetch(name, { cache: 'no-cache' })
+      .then((r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)])
+                         : [name, null, { status: r.status, statusText: r.statusText }]),
+            () => kept(name));
+  }
+
+  // The whole Gothic, as fetchAll gives a file; asked for once, and again after a failure.
+  let whole = null;
+  function fetchWhole() {
+    whole = whole || fetchOne(WHOLE).then((file) => {
+      if (!file[1]) whole = null;
+      return file;
+    });
+    return whole;
   }
 
   // The copy kept of a file, or no answer.
@@ -74,6 +91,7 @@
 
   mg.files = {
     fetchAll,
+    whole: fetchWhole,
     problems,
     install,
     keep,

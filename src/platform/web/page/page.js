@@ -11,6 +11,7 @@
   let game = null;   // the program (moguriko.js)
   let session = 0;   // its session
   let taken = null;  // the files it started with
+  let wholeFace = false;  // the program has the whole Gothic
 
   mg.press = (vk) => { if (game) game._mg_press(session, vk); };
   mg.pad = (index, held, x, y) => { if (game) game._mg_pad(session, index, held, x, y); };
@@ -58,14 +59,41 @@
     return {};
   }
 
+  // Hands the program the whole Gothic once it has arrived (and keeps a copy of it for play
+  // offline); gives the file as files.js does, with no bytes when it could not be fetched.
+  async function takeWholeFace() {
+    const file = await mg.files.whole();
+    if (file[1] && !wholeFace) {
+      wholeFace = true;
+      mg.files.install(game.FS, [file]);
+      game._mg_whole_face(session);
+      mg.files.keep([file]);
+    }
+    return file;
+  }
+
   // ---- what the game asks of the page -------------------------------------------------------
 
   function started() {
     mg.status.hide();
     setState('running');
     // The files it started with are kept before the worker is in charge: a page the worker
-    // answers has them for play without the server.
+    // answers has them for play without the server. The rest of the site comes after the
+    // first frame: the worker's files, and the whole Gothic, which the game takes as soon
+    // as it is there. Until then it draws with the first, which holds every character it
+    // draws with this data file: a whole face that cannot be fetched costs nothing now.
     mg.files.keep(taken).then(mg.offline.started);
+    if (!wholeFace) {
+      takeWholeFace().then((file) => {
+        if (!file[1]) console.warn(`moguriko: ${file[0]} could not be fetched; the game goes on with the first Gothic`);
+      });
+    }
+  }
+
+  // The data file needs characters the first Gothic lacks: the game waits for the whole one.
+  async function awaitingFace() {
+    const file = await takeWholeFace();
+    if (!file[1]) mg.status.failed(mg.files.problems([file]), { retry: awaitingFace });
   }
 
   // A modal box with one OK button, as the desktop shows it. The game waits for it.
@@ -132,6 +160,7 @@
     onStarted: started,
     onMessage: message,
     onEnded: ended,
+    onAwaitingFace: awaitingFace,
     onBeep: mg.sound.beep,
     onDrawn: mg.picture.drawn,
     onDay: mg.days.kept,
