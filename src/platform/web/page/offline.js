@@ -28,22 +28,9 @@
     return Promise.resolve();
   }
 
-  // The icons of the tab and of a phone's home screen, which the browser fetches once they are
-  // linked: after the first frame, with the rest of the site.
-  function linkIcons() {
-    if (document.querySelector('link[rel="icon"]')) return;
-    for (const [rel, href] of [['icon', 'icons/32.png'], ['apple-touch-icon', 'icons/192.png']]) {
-      const link = document.createElement('link');
-      link.rel = rel;
-      link.href = href;
-      document.head.append(link);
-    }
-  }
-
-  // The game has drawn its first frame: the icons are linked and the worker is registered
-  // (again: the browser then looks for a new version of the site).
+  // The game has drawn its first frame: the worker is registered (again: the browser then
+  // looks for a new version of the site).
   function started() {
-    linkIcons();
     if (!workers) return;
     workers.register('worker.js').catch((e) =>
       console.warn(`moguriko: the game cannot be kept for play offline: ${e.message || e}`));
