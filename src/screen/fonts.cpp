@@ -262,22 +262,11 @@ bool has_ink(char32_t ch) { return ch != U' ' && ch != U'\u3000'; }
 
 }  // namespace
 
-bool Fonts::covers(const FontFile& file, std::u32string_view text) {
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) return false;
-    bool all = false;
-    {
-        LoadedFace lf;
-        if (open_face(lib, file, lf) == 0) {
-            all = std::all_of(text.begin(), text.end(), [&](char32_t ch) {
-                return ch < U' ' || !has_ink(ch) || FT_Get_Char_Index(lf.face, ch) != 0;
-            });
-        } else {
-            lf.face = nullptr;
-        }
-    }
-    FT_Done_FreeType(lib);
-    return all;
+bool Fonts::covers(Face which, std::u32string_view text) const {
+    const LoadedFace* lf = impl_->faces[int(which)].get();
+    return lf != nullptr && std::all_of(text.begin(), text.end(), [lf](char32_t ch) {
+        return ch < U' ' || !has_ink(ch) || FT_Get_Char_Index(lf->face, ch) != 0;
+    });
 }
 
 void Fonts::prepare(std::u32string_view text, Face face, int px_size, bool bold) const {

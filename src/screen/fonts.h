@@ -45,9 +45,9 @@ public:
     // be opened.
     bool replace(Face which, const FontFile& file);
 
-    // Whether a face file has a glyph for every character of a text that shows ink (blanks
-    // and control characters need none); false when it cannot be opened.
-    static bool covers(const FontFile& file, std::u32string_view text);
+    // Whether a loaded face has a glyph for every character of a text that shows ink (blanks
+    // and control characters need none).
+    bool covers(Face which, std::u32string_view text) const;
 
     // Width in pixels of a text on the fixed cells at a pixel size.
     static int text_width(std::u32string_view text, int px_size);

@@ -217,18 +217,23 @@ TEST(Fonts, AReplacedFaceDrawsAsTheNewFile) {
 }
 
 TEST(Fonts, CoversTheCharactersThatShowInk) {
+    Fonts ipa, dejavu, none;
+    ipa.load(file(kIpaGothic), file(kIpaGothic));
+    dejavu.load(file(kDejaVuMono), file(kIpaGothic));
     const struct {
-        const char* path;
+        const Fonts& fonts;
+        Face face;
         std::u32string text;
         bool covered;
     } cases[] = {
-        {kIpaGothic, U"モグリコ ABC\\\r\n\t　", true},  // blanks and control characters need no glyph
-        {kIpaGothic, U"A😀", false},  // a character the face lacks
-        {kDejaVuMono, U"ABC", true},
-        {kDejaVuMono, U"あ", false},
-        {"/nonexistent/face.ttf", U"", false},  // a file that cannot be opened covers nothing
+        {ipa, Face::Gothic, U"\u30e2\u30b0\u30ea\u30b3 ABC\\\r\n\t\u3000", true},  // blanks and control characters need no glyph
+        {ipa, Face::Gothic, U"A\U0001F600", false},  // a character the face lacks
+        {dejavu, Face::Gothic, U"ABC", true},
+        {dejavu, Face::Gothic, U"\u3042", false},
+        {dejavu, Face::Mincho, U"\u3042", true},
+        {none, Face::Gothic, U"", false},  // no face loaded covers nothing
     };
-    for (const auto& c : cases) EXPECT_EQ(Fonts::covers(file(c.path), c.text), c.covered) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(c.fonts.covers(c.face, c.text), c.covered) << int(&c - cases);
 }
 
 }  // namespace

@@ -127,20 +127,15 @@ void fail_start(Session& s, const StartupError& e) {
     page_message(utf8(notice.text).c_str(), utf8(notice.caption).c_str(), notice.critical);
 }
 
-// Whether the first Gothic has every character of the data file's text: besides the
-// game's own texts, which the build put in it, that text is all the game draws. A data
-// file that cannot be read or decoded takes the first face: the start then fails on it
-// before it draws any text.
-bool first_face_will_do() {
+// The data file's text, which is all the game draws besides its own texts (which the first
+// Gothic has); empty when it cannot be read or decoded, and the start then fails on it.
+std::u32string data_text() {
     std::u32string text;
     try {
-        if (!decode_sjis_web(read_file(kDataFileName, "data file"), text)) return true;
+        if (decode_sjis_web(read_file(kDataFileName, "data file"), text)) return text;
     } catch (const StartupError&) {
-        return true;
     }
-    FontFile first;
-    first.path = kFirstGothic;
-    return Fonts::covers(first, text);
+    return {};
 }
 
 // The buttons of the Gamepad API's standard layout, by their index in Gamepad.buttons:
@@ -195,23 +190,23 @@ void start(Session& s, bool live) {
     connect_host(s);
     Platform platform = web_platform("");
     s.first_face = !s.whole_face;
-    if (s.first_face) {
-        if (!first_face_will_do()) {
-            // Correct pixels first: the game waits for the whole face rather than draw
-            // any character of its data file as the first face's empty box.
-            s.awaiting_face = true;
-            s.awaiting_live = live;
-            page_awaits_face();
-            return;
-        }
-        platform.gothic.path = kFirstGothic;
-    }
     s.awaiting_face = false;
+    if (s.first_face) platform.gothic.path = kFirstGothic;
+    // On the first Gothic the results screen's glyphs are made once the whole face is there.
+    s.form->ending_glyphs_later = s.first_face;
     try {
         s.files = FileDigests{};
         s.form->Form_Load("", platform, digesting(s.files));
     } catch (const StartupError& e) {
         fail_start(s, e);
+        return;
+    }
+    if (s.first_face && !s.form->fonts.covers(Face::Gothic, data_text())) {
+        // Correct pixels first: the game waits for the whole face rather than show any
+        // character of its data file as the first face's empty box. Nothing is shown yet.
+        s.awaiting_face = true;
+        s.awaiting_live = live;
+        page_awaits_face();
         return;
     }
     s.clock = Pace{page_now(), played_speed(s), page_now()};
@@ -223,21 +218,25 @@ void start(Session& s, bool live) {
 }
 
 void take_whole_face(Session& s) {
-    s.whole_face = true;
     if (s.awaiting_face) {
+        s.whole_face = true;
         start(s, s.awaiting_live);
-    } else if (s.first_face && s.form && s.form->fonts.loaded()) {
-        FontFile whole;
-        whole.path = kWholeGothic;
-        // The first face's glyphs are the whole face's own, pixel for pixel (the browser's
-        // tests check it with font_compare), so nothing already drawn changes. A whole face
-        // that cannot be opened leaves the game on the first, which has every character the
-        // game draws.
-        if (s.form->fonts.replace(Face::Gothic, whole))
-            s.first_face = false;
-        else
-            std::fprintf(stderr, "moguriko: %s cannot be opened; the game goes on with %s\n", kWholeGothic, kFirstGothic);
+        return;
     }
+    if (!s.first_face || !s.form || !s.form->fonts.loaded()) return;
+    FontFile whole;
+    whole.path = kWholeGothic;
+    // The first face's glyphs are the whole face's own, pixel for pixel (the browser's tests
+    // check it with font_compare), so nothing already drawn changes. Without a whole face
+    // (the page could not fetch it, or it cannot be opened) the game goes on with the first,
+    // which has every character the game draws.
+    if (s.form->fonts.replace(Face::Gothic, whole)) {
+        s.whole_face = true;
+        s.first_face = false;
+    } else {
+        std::fprintf(stderr, "moguriko: no whole Gothic (%s); the game goes on with %s\n", kWholeGothic, kFirstGothic);
+    }
+    s.form->ending_glyphs();
 }
 
 }  // namespace mg
@@ -254,7 +253,7 @@ EMSCRIPTEN_KEEPALIVE Session* mg_session_new() {
 
 EMSCRIPTEN_KEEPALIVE void mg_start(Session* s) { mg::start(*s, true); }
 
-// The page has put the whole Gothic in the file system.
+// The page has put the whole Gothic in the file system, or could not fetch it.
 EMSCRIPTEN_KEEPALIVE void mg_whole_face(Session* s) { mg::take_whole_face(*s); }
 
 // The page has closed the message box.

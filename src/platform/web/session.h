@@ -97,8 +97,9 @@ inline uint64_t played_speed(const Session&) { return 1; }
 // told so: it comes when the page hands over the whole face (take_whole_face).
 void start(Session& s, bool live);
 
-// The page has put the whole Gothic in the file system: a game on the first face takes it
-// before it draws anything more, and a start that waited for it starts now.
+// The page has put the whole Gothic in the file system, or could not fetch it: a game on the
+// first face takes it before it draws anything more, or goes on with the first, and makes the
+// results screen's glyphs; a start that waited for it starts now.
 void take_whole_face(Session& s);
 
 // The page's clock in whole milliseconds; the game's time now on the session's clock, and

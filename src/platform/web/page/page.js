@@ -85,7 +85,9 @@
     mg.files.keep(taken).then(mg.offline.started);
     if (!wholeFace) {
       takeWholeFace().then((file) => {
-        if (!file[1]) console.warn(`moguriko: ${file[0]} could not be fetched; the game goes on with the first Gothic`);
+        if (file[1]) return;
+        console.warn(`moguriko: ${file[0]} could not be fetched; the game goes on with the first Gothic`);
+        game._mg_whole_face(session);
       });
     }
   }
