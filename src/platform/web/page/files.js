@@ -3,6 +3,7 @@
 // (gothic-first.ttf, the characters the game draws with the shipped data file: a tenth of
 // a megabyte where the whole face is one and a half); the page fetches the whole Gothic
 // after the first frame, or before the start when the data file needs more (page.js).
+// The program too is asked for here, and compiled while it arrives.
 'use strict';
 
 (function (mg) {
@@ -85,9 +86,28 @@
     }
   }
 
-  // The first start's files are asked for as soon as this file runs, early in the page's
-  // head, while the rest of the page and the program load.
-  let first = location.protocol === 'file:' ? null : fetchAll();
+  // The program, asked for and compiled while it arrives, as soon as this file runs, so that
+  // it is ready when page.js instantiates it rather than compiled only then, once every
+  // script has loaded. What the page needs to say when it cannot: { module }, { response }
+  // for a failed request ({ status, statusText }) or { unreachable }. A server that does not
+  // call it application/wasm has it compiled from its bytes.
+  function compileProgram() {
+    return fetch('moguriko.wasm', { credentials: 'same-origin' }).then(async (r) => {
+      if (!r.ok) return { response: { status: r.status, statusText: r.statusText } };
+      const copy = r.clone();
+      try {
+        return { module: await WebAssembly.compileStreaming(r) };
+      } catch {
+        return { module: await WebAssembly.compile(await copy.arrayBuffer()) };
+      }
+    }, () => ({ unreachable: true }));
+  }
+
+  // The first start's files and the program are asked for as soon as this file runs, early
+  // in the page's head, while the rest of the page loads.
+  const served = location.protocol !== 'file:';
+  let first = served ? fetchAll() : null;
+  const program = served && typeof WebAssembly === 'object' ? compileProgram() : null;
 
   mg.files = {
     fetchAll,
@@ -100,5 +120,6 @@
       first = null;
       return files;
     },
+    program: () => program,
   };
 })(window.moguriko = window.moguriko || {});

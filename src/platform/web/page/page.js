@@ -43,16 +43,16 @@
     mg.status.failed([message], { retry: () => location.reload() });
   }
 
-  // Fetches and starts moguriko.wasm, so that a failed request is told by its answer.
+  // Starts moguriko.wasm, compiled since files.js asked for it, so that a failed request is
+  // told by its answer.
   function instantiateWasm(imports, done) {
-    fetch('moguriko.wasm', { credentials: 'same-origin' })
-      .then((r) => {
-        if (!r.ok) throw mg.status.http('moguriko.wasm', r);
-        const copy = r.clone();  // for a server that does not call it application/wasm
-        return WebAssembly.instantiateStreaming(r, imports)
-          .catch(() => copy.arrayBuffer().then((b) => WebAssembly.instantiate(b, imports)));
-      }, () => { throw mg.status.unreachable('moguriko.wasm'); })
-      .then((result) => done(result.instance, result.module),
+    mg.files.program()
+      .then(async (p) => {
+        if (p.unreachable) throw mg.status.unreachable('moguriko.wasm');
+        if (p.response) throw mg.status.http('moguriko.wasm', p.response);
+        return [await WebAssembly.instantiate(p.module, imports), p.module];
+      })
+      .then(([instance, module]) => done(instance, module),
             (e) => programFailed(Array.isArray(e) ? e : [
               'ゲームのプログラム moguriko.wasm を起動できませんでした。',
               `The game's program moguriko.wasm could not be started: ${e.message || e}`]));
