@@ -132,7 +132,7 @@ for (const [how, nextStart] of Object.entries(starts)) {
     await newVersionTaken(page, dir);
     const fetched = site.requests.slice(asked);
     assert.ok(fetched.includes('worker.js') && fetched.includes('index.html'), fetched.join(' '));
-    for (const same of ['moguriko.wasm', 'moguriko.js', 'page.js', 'page.css'])
+    for (const same of ['moguriko.wasm', 'moguriko.js', 'page-scripts.js', 'page.css'])
       assert.ok(!fetched.includes(same), `${same} was fetched again though it did not change`);
 
     // The day goes on in the same page, never loaded again.
@@ -220,7 +220,7 @@ for (const [how, serviceWorkers] of Object.entries(workers)) {
     const read = Buffer.from(await page.evaluate(() => readFile('/mg-im.dat')));
     assert.ok(read.equals(replaced), `the game read the data file as it was (${read.length} bytes, not ${replaced.length})`);
     // The rest was fresh enough for the browser to take it from its cache unasked.
-    assert.ok(!site.requests.slice(asked).includes('page.js'), 'page.js was asked for: the test shows nothing');
+    assert.ok(!site.requests.slice(asked).includes('page-scripts.js'), 'page-scripts.js was asked for: the test shows nothing');
 
     // The copy kept for play offline is the file the game last started with.
     if (serviceWorkers === 'allow') {

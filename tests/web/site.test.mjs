@@ -116,7 +116,7 @@ const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, none: (b)
 
 test('scripts/web.sh sends the compressed forms the build wrote by Accept-Encoding, and the page runs and installs from them', async () => {
   // Every file a player's first frame needs has both forms, each smaller than the file.
-  for (const file of ['index.html', 'page.js', 'moguriko.js', 'moguriko.wasm', 'page.css', 'mg-im.dat', 'mg-human.bmp',
+  for (const file of ['index.html', 'page-scripts.js', 'moguriko.js', 'moguriko.wasm', 'page.css', 'mg-im.dat', 'mg-human.bmp',
                       'fonts/gothic-first.ttf', 'fonts/gothic.ttf', 'worker.js'])
     for (const form of ['.br', '.gz'])
       assert.ok(fs.statSync(path.join(SITE, file + form)).size < fs.statSync(path.join(SITE, file)).size, file + form);
