@@ -17,7 +17,7 @@
 #                 scratch cluster of their own
 #   perf          scripts/perf.sh: Xvfb, xdotool, callgrind, Python
 #   wasm          the browser build's toolchain: emscripten (and FreeType's source version)
-#   web           the browser's site: the faces it cuts down, fontTools, stb, xxHash
+#   web           the browser's site: the faces it cuts down, fontTools, stb, xxHash, brotli
 #   web-test      the browser's tests: Chromium, Node with npm
 #   web-engines   the browser's tests in the other engines players bring: WebKit (its
 #                 WebDriver and MiniBrowser, in a virtual X server) and Firefox ESR
@@ -44,7 +44,7 @@ mg_packages() {
       server-test) echo postgresql-15 ;;
       perf) echo xvfb xdotool valgrind python3 ;;
       wasm) echo cmake ninja-build dpkg-dev emscripten libfreetype-dev ;;
-      web) echo fonts-ipafont-gothic fonts-ipafont-mincho python3-fonttools libstb-dev libxxhash-dev ;;
+      web) echo fonts-ipafont-gothic fonts-ipafont-mincho python3-fonttools libstb-dev libxxhash-dev brotli ;;
       web-test)
         echo chromium
         # NodeSource's nodejs carries its own npm, and Debian's npm would replace that

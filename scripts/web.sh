@@ -28,33 +28,15 @@ mg_web_build() {
   mg_compile web
 }
 
-# mg_web_serve: serves build-web/site/ on 127.0.0.1 until Ctrl+C.
+# mg_web_serve: serves build-web/site/ on 127.0.0.1 until Ctrl+C, each file compressed where
+# the browser takes it (scripts/web_serve.py).
 mg_web_serve() {
   local site=$MG_ROOT/build-web/site
   if [ ! -f "$site/index.html" ]; then
     echo "moguriko: $site holds no site yet: build it with $0 --build" >&2
     return 1
   fi
-  exec /usr/bin/python3 - "$site" "${MG_WEB_PORT:-8000}" "${MG_WEB_PORT+picked}" <<'EOF'
-import functools, http.server, sys
-
-site, port, picked = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "picked"
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=site)
-try:
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-except OSError as e:
-    if picked:
-        sys.exit(f"moguriko: port {port} is taken ({e.strerror}): pick another with MG_WEB_PORT=PORT, "
-                 "or MG_WEB_PORT=0 for any free one")
-    print(f"moguriko: port {port} is taken ({e.strerror}); serving on a free port instead "
-          "(MG_WEB_PORT=PORT picks one)", flush=True)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-print(f"moguriko: serving the game on http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C ends)", flush=True)
-try:
-    server.serve_forever()
-except KeyboardInterrupt:
-    pass
-EOF
+  exec /usr/bin/python3 "$MG_ROOT/scripts/web_serve.py" "$site" "${MG_WEB_PORT:-8000}" "${MG_WEB_PORT+picked}"
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

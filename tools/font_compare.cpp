@@ -4,8 +4,13 @@
 // bold at every size of the growing title logo), and prints as JSON how many characters
 // each cut face keeps and the code points drawn differently:
 //
-//   font_compare CUT_GOTHIC CUT_MINCHO ORIGINAL_GOTHIC ORIGINAL_MINCHO
+//   font_compare CUT_GOTHIC CUT_MINCHO ORIGINAL_GOTHIC ORIGINAL_MINCHO [FIRST_GOTHIC]
 //   {"gothic":{"characters":3720,"differ":[]},"mincho":{"characters":13,"differ":[]}}
+//
+// With FIRST_GOTHIC (the page's first Gothic, which it starts on before the whole cut
+// Gothic has arrived) it also draws every character of that face with it and with
+// CUT_GOTHIC, in the same styles, and adds "first":{"characters":316,"differ":[]}: the game
+// swaps one for the other while it runs, which must not change a pixel.
 //
 // The browser's tests run it on the site's fonts/ against Debian's IPA files.
 #include <ft2build.h>
@@ -76,8 +81,8 @@ std::string face_json(size_t count, const std::vector<char32_t>& differ) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: font_compare CUT_GOTHIC CUT_MINCHO ORIGINAL_GOTHIC ORIGINAL_MINCHO\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: font_compare CUT_GOTHIC CUT_MINCHO ORIGINAL_GOTHIC ORIGINAL_MINCHO [FIRST_GOTHIC]\n");
         return 2;
     }
     const auto file = [](const char* path) {
@@ -85,10 +90,12 @@ int main(int argc, char** argv) {
         f.path = path;
         return f;
     };
-    mg::Fonts cut, original;
+    const bool with_first = argc == 6;
+    mg::Fonts cut, original, first;
     try {
         cut.load(file(argv[1]), file(argv[2]));
         original.load(file(argv[3]), file(argv[4]));
+        if (with_first) first.load(file(argv[5]), file(argv[2]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "font_compare: %s\n", e.what());
         return 2;
@@ -100,7 +107,12 @@ int main(int argc, char** argv) {
     mincho.push_back({mg::Face::Mincho, mg::points_to_px(72), true});
 
     const std::vector<char32_t> gc = characters(argv[1]), mc = characters(argv[2]);
-    std::printf("{\"gothic\":%s,\"mincho\":%s}\n", face_json(gc.size(), differences(original, cut, gc, gothic)).c_str(),
-                face_json(mc.size(), differences(original, cut, mc, mincho)).c_str());
+    std::string first_json;
+    if (with_first) {
+        const std::vector<char32_t> fc = characters(argv[5]);
+        first_json = ",\"first\":" + face_json(fc.size(), differences(cut, first, fc, gothic));
+    }
+    std::printf("{\"gothic\":%s,\"mincho\":%s%s}\n", face_json(gc.size(), differences(original, cut, gc, gothic)).c_str(),
+                face_json(mc.size(), differences(original, cut, mc, mincho)).c_str(), first_json.c_str());
     return 0;
 }

@@ -1,6 +1,12 @@
 // The browser build's figures for docs/performance.md (a benchmark, never a test):
-//   - the site's size, each file compressed with gzip -9 as a web server would send it;
-//   - the first frame after navigation in headless Chromium, each load in a fresh profile;
+//   - the site's size, each file compressed with gzip -9, and as the site's compressed forms
+//     (FILE.br beside it) send it;
+//   - the first frame after navigation in headless Chromium and the bytes that crossed the
+//     network before it, each first visit in a fresh profile, and the next start once the
+//     site is installed (its worker in charge): on this machine's loopback and under
+//     Chromium's emulation of a slow mobile network and of fast 3G, with a phone's viewport,
+//     from the table server's site serving (build/site_server) and from scripts/web.sh's
+//     server (scripts/web_serve.py);
 //   - the busy tick in wasm under Node (bench_tick_web.js) beside the native BM_BusyTick;
 //   - the CPU the page costs while idle: the title screen, a shop day in which nobody
 //     plays (the picture smoothed, and by whole pixels), an empty page woken every 100 ms
@@ -13,15 +19,17 @@
 //     page's.
 //
 //   scripts/web.sh --build && cmake --build build-web --target bench_tick_web
-//   node bench/web/perf.mjs [--loads N] [--seconds S] [--runs R] [--site DIR] [--beside DIR] [--first-frame]
+//   node bench/web/perf.mjs [--loads N] [--network-loads M] [--seconds S] [--runs R] [--site DIR]
+//                           [--beside DIR] [--first-frame]
 //
 // --site measures another build of the site; --beside adds another build (an older one,
 // say) to the first frames and to the idle cases, measured side by side with them;
-// --first-frame stops after the first frames.
+// --first-frame stops after the first frames. --loads is the number of loads of each site
+// from each server on the loopback (10), --network-loads under each emulated network (3).
 //
-// It needs the desktop build (build/bench_tick) and playwright-core as the tests install
-// it (MG_WEB_TEST_DIR, as in tests/web/support.mjs).
-import { spawnSync } from 'node:child_process';
+// It needs the desktop build (build/bench_tick, build/site_server) and playwright-core as the
+// tests install it (MG_WEB_TEST_DIR, as in tests/web/support.mjs).
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -35,7 +43,8 @@ const arg = (name, fallback) => {
   const i = process.argv.indexOf(name);
   return i > 0 ? Number(process.argv[i + 1]) : fallback;
 };
-const LOADS = arg('--loads', 10), SECONDS = arg('--seconds', 20), RUNS = arg('--runs', 3);
+const LOADS = arg('--loads', 10), NETWORK_LOADS = arg('--network-loads', 3);
+const SECONDS = arg('--seconds', 20), RUNS = arg('--runs', 3);
 const dirArg = (name) => (process.argv.includes(name) ? path.resolve(process.argv[process.argv.indexOf(name) + 1]) : null);
 const SITE = dirArg('--site') || BUILT_SITE, BESIDE = dirArg('--beside');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -43,21 +52,25 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // ---- the site's size ----------------------------------------------------------------------------
 
-function siteSize() {
+// Every file of a site but the compressed forms beside them: its bytes, gzip -9, and what a
+// server that sends the forms sends (FILE.br where the build wrote one).
+function siteSize(site) {
   const rows = [];
   const walk = (dir) => {
     for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
       const p = path.join(dir, e.name);
       if (e.isDirectory()) walk(p);
-      else {
+      else if (!/\.(br|gz)$/.test(e.name)) {
         const body = fs.readFileSync(p);
-        rows.push({ file: path.relative(SITE, p), bytes: body.length, gzip: zlib.gzipSync(body, { level: 9 }).length });
+        const served = fs.existsSync(p + '.br') ? fs.statSync(p + '.br').size : body.length;
+        rows.push({ file: path.relative(site, p), bytes: body.length, gzip: zlib.gzipSync(body, { level: 9 }).length, served });
       }
     }
   };
-  walk(SITE);
+  walk(site);
   rows.sort((a, b) => b.gzip - a.gzip);
-  const total = rows.reduce((t, r) => ({ bytes: t.bytes + r.bytes, gzip: t.gzip + r.gzip }), { bytes: 0, gzip: 0 });
+  const total = rows.reduce((t, r) => ({ bytes: t.bytes + r.bytes, gzip: t.gzip + r.gzip, served: t.served + r.served }),
+                            { bytes: 0, gzip: 0, served: 0 });
   return { rows, total };
 }
 
@@ -133,20 +146,28 @@ async function mainThreadTime(browser, page, seconds) {
 
 // ---- main ------------------------------------------------------------------------------------------
 
-const size = siteSize();
-console.log('## Site size\n\n| file | bytes | gzip -9 |\n|---|---|---|');
-for (const r of size.rows) console.log(`| ${r.file} | ${r.bytes} | ${r.gzip} |`);
-console.log(`| **total** | ${size.total.bytes} | ${size.total.gzip} (${(size.total.gzip / 1e6).toFixed(3)} MB) |\n`);
+const size = siteSize(SITE);
+console.log('## Site size\n\n| file | bytes | gzip -9 | as served (its .br form) |\n|---|---|---|---|');
+for (const r of size.rows) console.log(`| ${r.file} | ${r.bytes} | ${r.gzip} | ${r.served} |`);
+const mb = (n) => `${(n / 1e6).toFixed(3)} MB`;
+console.log(`| **total** | ${size.total.bytes} | ${size.total.gzip} (${mb(size.total.gzip)}) | ${size.total.served} (${mb(size.total.served)}) |\n`);
+if (BESIDE) {
+  const b = siteSize(BESIDE).total;
+  console.log(`The --beside site: ${b.bytes} bytes, ${b.gzip} gzip -9 (${mb(b.gzip)}), ${b.served} as served (${mb(b.served)}).\n`);
+}
 
 const site = await serve({}, SITE);
 const browser = await launch();
 
 // The first frame: from navigation start to the moment the page has put the title screen on
-// the canvas (noteFirstFrame). Each site is a copy whose files were last changed two hours ago,
-// served with their dates, as a web server serves them; with --beside the two sites take
-// turns. A first visit is in a fresh profile; the next start is a second visit in the same
-// profile once the first one is over (and its worker, if it has one, in charge), when the
-// browser holds every file and, without a worker, deems them fresh for a while yet.
+// the canvas (noteFirstFrame), and the bytes that crossed the network before it: the page's
+// and every resource's transferSize (the encoded body and the headers; 0 for what a worker or
+// the cache answered) of those complete by then. Each site is a copy whose files were last
+// changed two hours ago; each is served by the table server's site serving and by
+// scripts/web.sh's server, and the sites take turns. A first visit is in a fresh profile; the
+// next start is a second visit in the same profile once the first one's worker (if the site
+// has one) is in charge. Under an emulated network both visits are under it, with a phone's
+// viewport.
 const aged = (dir) => {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'moguriko-perf-'));
   fs.cpSync(dir, copy, { recursive: true });
@@ -160,47 +181,109 @@ const aged = (dir) => {
 };
 // The page says that the game runs (its body's data-state becomes "running") as soon as the
 // title screen's first frame is on the canvas: an observer added to every document notes the
-// moment on the clock of performance.now(), whose origin is navigation start. The players'
-// page carries nothing for the benchmark.
+// moment on the clock of performance.now(), whose origin is navigation start, and the bytes.
+// The players' page carries nothing for the benchmark.
 const noteFirstFrame = () => {
   new MutationObserver((_, observer) => {
     if (document.body?.dataset.state !== 'running') return;
-    window.firstFrameAt = performance.now();
+    const now = performance.now();
+    const done = performance.getEntriesByType('resource').filter((e) => e.responseEnd <= now);
+    window.firstFrame = {
+      at: now,
+      bytes: done.reduce((n, e) => n + e.transferSize, performance.getEntriesByType('navigation')[0]?.transferSize || 0),
+      files: done.map((e) => new URL(e.name).pathname),
+    };
     observer.disconnect();
   }).observe(document, { attributes: true, attributeFilter: ['data-state'], subtree: true });
 };
 const firstFrame = async (page) => {
-  await page.waitForFunction(() => window.firstFrameAt !== undefined);
-  return page.evaluate(() => window.firstFrameAt);
+  await page.waitForFunction(() => window.firstFrame !== undefined, null, { timeout: 0 });
+  return page.evaluate(() => window.firstFrame);
 };
-const loadSites = await Promise.all([SITE, ...(BESIDE ? [BESIDE] : [])].map(async (dir) => {
+
+// The networks: this machine's loopback as it is, and Chromium's emulation (latency added
+// to each request, throughput shared by all) of a slow mobile network (150 ms, 1.6 Mbit/s
+// down, 750 kbit/s up) and of fast 3G (562.5 ms, 1.44 Mbit/s, 675 kbit/s), as DevTools and
+// Lighthouse define them.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const NETWORKS = [
+  { name: 'loopback', loads: LOADS, context: {}, conditions: null },
+  { name: 'slow mobile (150 ms, 1.6 Mbit/s)', loads: NETWORK_LOADS, context: PHONE,
+    conditions: { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 } },
+  { name: 'fast 3G (562.5 ms, 1.44 Mbit/s)', loads: NETWORK_LOADS, context: PHONE,
+    conditions: { latency: 562.5, downloadThroughput: 1.44e6 / 8, uploadThroughput: 675e3 / 8 } },
+].filter((n) => n.loads > 0);
+
+// The two servers players meet, each on a free port of 127.0.0.1 over `dir`.
+function spawnServer(command, args) {
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const url = out.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (url) resolve({ url: url[0], close: () => new Promise((r) => { child.once('exit', r); child.kill('SIGINT'); }) });
+    });
+    child.once('exit', (code) => reject(new Error(`${command} ended (${code}) before serving: ${out}`)));
+  });
+}
+const SERVERS = {
+  'table server': (dir) => spawnServer(path.join(NATIVE, 'site_server'), [dir]),
+  'scripts/web.sh': (dir) => spawnServer('/usr/bin/python3', [path.join(root, 'scripts/web_serve.py'), dir, '0', 'picked']),
+};
+
+const loadSites = [];
+for (const dir of [SITE, ...(BESIDE ? [BESIDE] : [])]) {
   const copy = aged(dir);
-  return { dir, copy, worker: fs.existsSync(path.join(copy, 'worker.js')), server: await serve({}, copy, { dated: true }),
-           first: [], next: [] };
-}));
-for (let i = 0; i < LOADS; ++i) {
-  for (const s of loadSites) {
-    const context = await browser.newContext();
-    await context.addInitScript(noteFirstFrame);
-    const page = await context.newPage();
-    await page.goto(s.server.url);
-    s.first.push(await firstFrame(page));
-    if (s.worker) await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-    await page.goto('about:blank');
-    await page.goto(s.server.url);
-    s.next.push(await firstFrame(page));
-    await context.close();
+  for (const [server, start] of Object.entries(SERVERS))
+    loadSites.push({ dir, copy, server, worker: fs.existsSync(path.join(copy, 'worker.js')), served: await start(copy), runs: {} });
+}
+const listed = new Set();
+for (const net of NETWORKS) {
+  for (let i = 0; i < net.loads; ++i) {
+    for (const s of loadSites) {
+      const context = await browser.newContext(net.context);
+      await context.addInitScript(noteFirstFrame);
+      const page = await context.newPage();
+      if (net.conditions) {
+        const cdp = await context.newCDPSession(page);
+        await cdp.send('Network.enable');
+        await cdp.send('Network.emulateNetworkConditions', { offline: false, ...net.conditions });
+      }
+      await page.goto(s.served.url);
+      const first = await firstFrame(page);
+      if (!listed.has(s.dir)) {
+        listed.add(s.dir);
+        console.log(`Before the first frame of ${s.dir}: ${first.files.join(' ')}\n`);
+      }
+      if (s.worker) await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 0 });
+      await page.goto('about:blank');
+      await page.goto(s.served.url);
+      const next = await firstFrame(page);
+      const r = (s.runs[net.name] ||= { first: [], bytes: [], next: [], nextBytes: [] });
+      r.first.push(first.at);
+      r.bytes.push(first.bytes);
+      r.next.push(next.at);
+      r.nextBytes.push(next.bytes);
+      await context.close();
+    }
   }
 }
-console.log(`## First frame after navigation (${LOADS} loads of each site, medians and ranges, ms)\n`);
-console.log('| site | first visit, fresh profile | next start, files two hours old |\n|---|---|---|');
+console.log(`## First frame after navigation (medians and ranges, ms; bytes before it, KB; ${LOADS} loads on the loopback, ` +
+            `${NETWORK_LOADS} under each emulated network)\n`);
+console.log('| network | site | server | first visit, fresh profile | bytes before it | next start, installed | bytes before it |\n' +
+            '|---|---|---|---|---|---|---|');
 const range = (xs) => `${median(xs).toFixed(0)} (${Math.min(...xs).toFixed(0)} to ${Math.max(...xs).toFixed(0)})`;
-for (const s of loadSites) {
-  console.log(`| ${s.dir}${s.worker ? ' (with its worker)' : ''} | ${range(s.first)} | ${range(s.next)} |`);
-  await s.server.close();
-  fs.rmSync(s.copy, { recursive: true });
-}
-console.log('');
+const kb = (xs) => (median(xs) / 1000).toFixed(1);
+for (const net of NETWORKS)
+  for (const s of loadSites) {
+    const r = s.runs[net.name];
+    console.log(`| ${net.name} | ${s.dir}${s.worker ? ' (with its worker)' : ''} | ${s.server} | ${range(r.first)} | ${kb(r.bytes)} | ` +
+                `${range(r.next)} | ${kb(r.nextBytes)} |`);
+  }
+for (const s of loadSites) await s.served.close();
+for (const copy of new Set(loadSites.map((s) => s.copy))) fs.rmSync(copy, { recursive: true });
+console.log(`\nLoad average after the first frames: ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}\n`);
 if (process.argv.includes('--first-frame')) {
   await browser.close();
   await site.close();

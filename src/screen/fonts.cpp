@@ -27,6 +27,8 @@ struct Glyph {
     std::vector<uint8_t> cov;
 };
 
+// An open face. FreeType keeps the address of its stream, so a face stays where it was
+// opened: it is held by pointer and never moved.
 struct LoadedFace {
     FT_Face face = nullptr;
     FT_StreamRec stream{};
@@ -34,6 +36,13 @@ struct LoadedFace {
     double ascent = 0.88;        // share of the cell above the baseline
     char32_t backslash = U'\\';  // what "\" is drawn with: the face's own glyph or its yen sign
     double yen_squeeze = 1;      // the horizontal scale that fits that yen sign into a half cell
+
+    LoadedFace() = default;
+    LoadedFace(const LoadedFace&) = delete;
+    LoadedFace& operator=(const LoadedFace&) = delete;
+    ~LoadedFace() {
+        if (face != nullptr) FT_Done_Face(face);
+    }
 };
 
 // Japanese text uses "\" (0x5C in Shift-JIS) as the yen sign. Faces made for Japanese
@@ -108,7 +117,7 @@ FT_Error open_face(FT_Library lib, const FontFile& file, LoadedFace& lf) {
 
 struct Fonts::Impl {
     FT_Library lib = nullptr;
-    LoadedFace faces[2];
+    std::unique_ptr<LoadedFace> faces[2];
     mutable std::unordered_map<uint64_t, Glyph> cache;
     mutable size_t rasterized = 0;
     mutable int size_px[2] = {0, 0};  // the pixel size each face is set to
@@ -118,25 +127,33 @@ struct Fonts::Impl {
     bool set_size(Face which, int px) const {
         int& now = size_px[int(which)];
         if (now == px) return true;
-        if (FT_Set_Pixel_Sizes(faces[int(which)].face, 0, FT_UInt(px)) != 0) return false;
+        if (FT_Set_Pixel_Sizes(faces[int(which)]->face, 0, FT_UInt(px)) != 0) return false;
         now = px;
         return true;
     }
 
     ~Impl() {
-        for (auto& f : faces)
-            if (f.face != nullptr) FT_Done_Face(f.face);
+        for (auto& f : faces) f.reset();
         if (lib != nullptr) FT_Done_FreeType(lib);
     }
 
     void open(Face which, const FontFile& file) {
-        LoadedFace& lf = faces[int(which)];
-        if (lf.face != nullptr) return;
-        const std::string name = file.bytes.empty() ? file.path : "(" + std::to_string(file.bytes.size()) + " bytes)";
+        if (faces[int(which)] != nullptr) return;
+        faces[int(which)] = opened(file);
+        if (faces[int(which)] == nullptr) {
+            const std::string name = file.bytes.empty() ? file.path : "(" + std::to_string(file.bytes.size()) + " bytes)";
+            throw StartupError(StartupError::NoFont, file.path, "font " + name + ": cannot be opened");
+        }
+        size_px[int(which)] = 0;
+    }
+
+    // A face opened and measured, or none when the file cannot be opened.
+    std::unique_ptr<LoadedFace> opened(const FontFile& file) const {
+        auto face = std::make_unique<LoadedFace>();
+        LoadedFace& lf = *face;
         if (open_face(lib, file, lf) != 0) {
             lf.face = nullptr;
-            lf.bytes.clear();
-            throw StartupError(StartupError::NoFont, file.path, "font " + name + ": cannot be opened");
+            return nullptr;
         }
         const double asc = lf.face->ascender, desc = -double(lf.face->descender);
         if (asc > 0 && asc + desc > 0) lf.ascent = asc / (asc + desc);
@@ -147,7 +164,7 @@ struct Fonts::Impl {
                 lf.face->glyph->advance.x > lf.face->units_per_EM / 2)
                 lf.yen_squeeze = double(lf.face->units_per_EM) / 2 / double(lf.face->glyph->advance.x);
         }
-        size_px[int(which)] = 0;  // the test above left the face at another size
+        return face;  // the test above left the face at a size of its own: open() forgets the size set
     }
 
     const Glyph& glyph(Face which, char32_t ch, int px, bool bold) const {
@@ -157,7 +174,7 @@ struct Fonts::Impl {
         if (it != cache.end()) return it->second;
         Glyph g;
         ++rasterized;
-        const LoadedFace& lf = faces[int(which)];
+        const LoadedFace& lf = *faces[int(which)];
         FT_Face face = lf.face;
         const bool yen = ch == U'\\' && lf.backslash != U'\\';
         // Small Gothic text is rendered monochrome on the hinted outline, which keeps
@@ -209,7 +226,18 @@ void Fonts::load(const FontFile& gothic, const FontFile& mincho) {
     impl_->open(Face::Mincho, mincho);
 }
 
-bool Fonts::loaded() const { return impl_->faces[0].face != nullptr && impl_->faces[1].face != nullptr; }
+bool Fonts::loaded() const { return impl_->faces[0] != nullptr && impl_->faces[1] != nullptr; }
+
+bool Fonts::replace(Face which, const FontFile& file) {
+    if (impl_->lib == nullptr) return false;
+    std::unique_ptr<LoadedFace> face = impl_->opened(file);
+    if (face == nullptr) return false;
+    impl_->faces[int(which)] = std::move(face);
+    impl_->size_px[int(which)] = 0;
+    // The face's glyphs are rasterized again from the new file as they are drawn.
+    std::erase_if(impl_->cache, [which](const auto& kv) { return ((kv.first >> 49) & 1) == uint64_t(which == Face::Mincho); });
+    return true;
+}
 
 bool Fonts::half_width(char32_t ch) {
     return (ch >= 0x20 && ch < 0x7F) || (ch >= 0xFF61 && ch <= 0xFF9F);
@@ -234,21 +262,29 @@ bool has_ink(char32_t ch) { return ch != U' ' && ch != U'\u3000'; }
 
 }  // namespace
 
+bool Fonts::covers(Face which, std::u32string_view text) const {
+    const LoadedFace* lf = impl_->faces[int(which)].get();
+    return lf != nullptr && std::all_of(text.begin(), text.end(), [lf](char32_t ch) {
+        return ch < U' ' || !has_ink(ch) || FT_Get_Char_Index(lf->face, ch) != 0;
+    });
+}
+
 void Fonts::prepare(std::u32string_view text, Face face, int px_size, bool bold) const {
-    if (impl_->faces[int(face)].face == nullptr) return;
+    if (impl_->faces[int(face)] == nullptr) return;
     for (char32_t ch : text)
         if (has_ink(ch)) impl_->glyph(face, ch, glyph_size(face, px_size), bold);
 }
 
 int Fonts::draw(const Target& t, int x, int y, std::u32string_view text, Face face, int px_size,
                 bool bold, Color color, Rect* ink) const {
-    const LoadedFace& lf = impl_->faces[int(face)];
+    if (impl_->faces[int(face)] == nullptr) return x + text_width(text, px_size);
+    const LoadedFace& lf = *impl_->faces[int(face)];
     const int glyph_px = glyph_size(face, px_size);
     const int baseline = y + int(std::lround(glyph_px * lf.ascent));
     const int r = red_of(color), gr = green_of(color), b = blue_of(color);
     for (char32_t ch : text) {
         const int cell = half_width(ch) ? px_size / 2 : px_size;
-        if (has_ink(ch) && lf.face != nullptr) {
+        if (has_ink(ch)) {
             const Glyph& g = impl_->glyph(face, ch, glyph_px, bold);
             const int gx = x + g.left, gy = baseline - g.top;
             if (ink != nullptr)

@@ -39,6 +39,16 @@ public:
     void load(const FontFile& gothic, const FontFile& mincho);
     bool loaded() const;
 
+    // Takes another file for a loaded face: the browser starts the game on a part of the
+    // Gothic and hands it the whole face once it has arrived. The face's glyphs are then
+    // drawn from the new file. Returns false, keeping the face it has, when the file cannot
+    // be opened.
+    bool replace(Face which, const FontFile& file);
+
+    // Whether a loaded face has a glyph for every character of a text that shows ink (blanks
+    // and control characters need none).
+    bool covers(Face which, std::u32string_view text) const;
+
     // Width in pixels of a text on the fixed cells at a pixel size.
     static int text_width(std::u32string_view text, int px_size);
     // Whether a character takes a half-width cell.

@@ -105,8 +105,12 @@ struct Form1 {
     // ---- day results (screens/results.cpp) ----------------------------------------------
     void ending();
     // Rasterizes every glyph the results screen draws. Start-up calls it, so that the
-    // tick that ends a day, which draws the whole results screen, finds them ready.
+    // tick that ends a day, which draws the whole results screen, finds them ready; unless
+    // `ending_glyphs_later`: then the front-end calls it once the first frame is shown (the
+    // browser, which starts on part of its Gothic and soon takes the whole face, whose
+    // glyphs they then are).
     void ending_glyphs();
+    bool ending_glyphs_later = false;
 
     // ---- opening the shop (shop/opening.cpp) ---------------------------------------------
     void Open_prepare();

@@ -67,7 +67,7 @@ void Form1::start(const GameFiles& files, const Platform& sys, uint64_t seed) {
     PicGrp = files.sheets;
     fonts.load(sys.gothic, sys.mincho);
     PicScreen.fonts = &fonts;
-    ending_glyphs();
+    if (!ending_glyphs_later) ending_glyphs();
 
     // The cook's standing places.
     build_cook_grid();

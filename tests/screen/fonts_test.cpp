@@ -197,5 +197,44 @@ TEST(Fonts, AFaceWithABackslashDrawsItsOwnYenSign) {
     EXPECT_LT(slant(draw(vl, U"/", 48)), -0.5);
 }
 
+// A face replaced while the game runs (the browser's whole Gothic in place of its first part)
+// draws from then on exactly as a face loaded from the new file, glyphs drawn before
+// included; a file that cannot be opened leaves the face as it was.
+TEST(Fonts, AReplacedFaceDrawsAsTheNewFile) {
+    Fonts fonts, vl, ipa;
+    fonts.load(file(kVlGothic), file(kIpaGothic));
+    vl.load(file(kVlGothic), file(kIpaGothic));
+    ipa.load(file(kIpaGothic), file(kIpaGothic));
+    const std::u32string text = U"\\Aあ";
+    ASSERT_NE(draw(vl, text, 12).px, draw(ipa, text, 12).px) << "the two faces must differ for the test to show anything";
+    EXPECT_EQ(draw(fonts, text, 12).px, draw(vl, text, 12).px);
+
+    EXPECT_FALSE(fonts.replace(Face::Gothic, file("/nonexistent/face.ttf")));
+    EXPECT_EQ(draw(fonts, text, 12).px, draw(vl, text, 12).px);
+
+    EXPECT_TRUE(fonts.replace(Face::Gothic, file(kIpaGothic)));
+    for (int size : {12, 32}) EXPECT_EQ(draw(fonts, text, size).px, draw(ipa, text, size).px) << size << " px";
+}
+
+TEST(Fonts, CoversTheCharactersThatShowInk) {
+    Fonts ipa, dejavu, none;
+    ipa.load(file(kIpaGothic), file(kIpaGothic));
+    dejavu.load(file(kDejaVuMono), file(kIpaGothic));
+    const struct {
+        const Fonts& fonts;
+        Face face;
+        std::u32string text;
+        bool covered;
+    } cases[] = {
+        {ipa, Face::Gothic, U"\u30e2\u30b0\u30ea\u30b3 ABC\\\r\n\t\u3000", true},  // blanks and control characters need no glyph
+        {ipa, Face::Gothic, U"A\U0001F600", false},  // a character the face lacks
+        {dejavu, Face::Gothic, U"ABC", true},
+        {dejavu, Face::Gothic, U"\u3042", false},
+        {dejavu, Face::Mincho, U"\u3042", true},
+        {none, Face::Gothic, U"", false},  // no face loaded covers nothing
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.fonts.covers(c.face, c.text), c.covered) << int(&c - cases);
+}
+
 }  // namespace
 }  // namespace mg

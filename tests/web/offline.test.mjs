@@ -89,6 +89,12 @@ test('after the first visit the game plays offline: the title draws and Space op
   const context = await browser.newContext();
   const page = await open(context, site.url);
   await kept(page);
+  // Both Gothics are kept: the first, which the game starts on, and the whole one it takes
+  // after the first frame.
+  const faces = () => caches.open('moguriko-players-files')
+    .then((c) => c.keys()).then((ks) => ks.map((k) => new URL(k.url).pathname).filter((n) => n.startsWith('/fonts/gothic')).sort());
+  await poll('both Gothics kept', async () => (await page.evaluate(faces)).length === 2);
+  assert.deepEqual(await page.evaluate(faces), ['/fonts/gothic-first.ttf', '/fonts/gothic.ttf']);
   await site.close();
   await context.setOffline(true);
   await page.reload();
@@ -126,7 +132,7 @@ for (const [how, nextStart] of Object.entries(starts)) {
     await newVersionTaken(page, dir);
     const fetched = site.requests.slice(asked);
     assert.ok(fetched.includes('worker.js') && fetched.includes('index.html'), fetched.join(' '));
-    for (const same of ['moguriko.wasm', 'moguriko.js', 'page.js', 'page.css'])
+    for (const same of ['moguriko.wasm', 'moguriko.js', 'page-scripts.js', 'page.css'])
       assert.ok(!fetched.includes(same), `${same} was fetched again though it did not change`);
 
     // The day goes on in the same page, never loaded again.
@@ -214,7 +220,7 @@ for (const [how, serviceWorkers] of Object.entries(workers)) {
     const read = Buffer.from(await page.evaluate(() => readFile('/mg-im.dat')));
     assert.ok(read.equals(replaced), `the game read the data file as it was (${read.length} bytes, not ${replaced.length})`);
     // The rest was fresh enough for the browser to take it from its cache unasked.
-    assert.ok(!site.requests.slice(asked).includes('page.js'), 'page.js was asked for: the test shows nothing');
+    assert.ok(!site.requests.slice(asked).includes('page-scripts.js'), 'page-scripts.js was asked for: the test shows nothing');
 
     // The copy kept for play offline is the file the game last started with.
     if (serviceWorkers === 'allow') {

@@ -45,7 +45,7 @@ test('while the program loads the page says so, readably', async () => {
 const unfetched = [
   ['the data file is missing', 'mg-im.dat', null, /The server answered 404 Not Found for mg-im\.dat/],
   ['the people sheet is missing', 'mg-human.bmp', null, /404 Not Found for mg-human\.bmp/],
-  ['the Gothic is missing', 'fonts/gothic.ttf', null, /404 Not Found for fonts\/gothic\.ttf/],
+  ['the first Gothic is missing', 'fonts/gothic-first.ttf', null, /404 Not Found for fonts\/gothic-first\.ttf/],
   ['the data file cannot be reached', 'mg-im.dat', 'abort', /mg-im\.dat could not be fetched: the server cannot be reached/],
   ['the program is missing', 'moguriko.wasm', null, /404 Not Found for moguriko\.wasm/],
   ['the loader is missing', 'moguriko.js', null, /404 Not Found for moguriko\.js/],

@@ -38,7 +38,7 @@ const TYPES = {
 
 // Serves a site (the test site unless told) on a free port of 127.0.0.1. `files` replaces
 // files by their path in the site ('mg-im.dat'): a Buffer is served instead, null is
-// missing (404). Every answer says not to keep it, unless `dated`: then the server
+// missing (404), and a promise of either holds the answer back until it resolves. Every answer says not to keep it, unless `dated`: then the server
 // answers as a plain static server does (as scripts/web.sh's does), with each file's time
 // as Last-Modified, nothing about keeping it, and 304 to a request whose copy is as new,
 // so that browsers keep what it serves by their own rules. The names asked for are in
@@ -56,8 +56,8 @@ export async function serve(files = {}, root = TEST_SITE, { dated = false } = {}
       res.end(body);
     };
     if (name in files) {
-      if (files[name] === null) return send(404, 'not found');
-      return send(200, files[name], TYPES[path.extname(name)]);
+      return Promise.resolve(files[name]).then((body) =>
+        (body === null ? send(404, 'not found') : send(200, body, TYPES[path.extname(name)])));
     }
     const file = path.join(root, name);
     if (!file.startsWith(root + path.sep)) return send(403, 'forbidden');

@@ -12,12 +12,15 @@
 #include <cstdio>
 #include <string>
 
+#include "base/files.h"
 #include "base/startup_error.h"
 #include "days/digest.h"
 #include "platform/web/days.h"
 #include "platform/web/platform_web.h"
 #include "platform/web/session.h"
+#include "platform/web/sjis_web.h"
 #include "platform/web/vkey.h"
+#include "shell/datafile.h"
 #include "shell/startup_failure.h"
 
 namespace mg {
@@ -31,6 +34,7 @@ EM_JS(void, page_message, (const char* text, const char* caption, int critical),
 EM_JS(void, page_started, (), { Module.onStarted(); });
 EM_JS(void, page_ended, (int failed), { Module.onEnded(failed != 0); });
 EM_JS(void, page_beep, (), { Module.onBeep(); });
+EM_JS(void, page_awaits_face, (), { Module.onAwaitingFace(); });
 
 // The timeout: fires the timer events that are due, one at a time, presenting after each;
 // a watched day's player hands the day its keys between them.
@@ -123,6 +127,17 @@ void fail_start(Session& s, const StartupError& e) {
     page_message(utf8(notice.text).c_str(), utf8(notice.caption).c_str(), notice.critical);
 }
 
+// The data file's text, which is all the game draws besides its own texts (which the first
+// Gothic has); empty when it cannot be read or decoded, and the start then fails on it.
+std::u32string data_text() {
+    std::u32string text;
+    try {
+        if (decode_sjis_web(read_file(kDataFileName, "data file"), text)) return text;
+    } catch (const StartupError&) {
+    }
+    return {};
+}
+
 // The buttons of the Gamepad API's standard layout, by their index in Gamepad.buttons:
 // A B X Y, the shoulder buttons and triggers, Back, Start, the sticks' buttons, the d-pad.
 constexpr PadButton kStandardLayout[] = {
@@ -173,11 +188,25 @@ void start(Session& s, bool live) {
     s.canvas = Canvas{};
     s.modal = s.failed = false;
     connect_host(s);
+    Platform platform = web_platform("");
+    s.first_face = !s.whole_face;
+    s.awaiting_face = false;
+    if (s.first_face) platform.gothic.path = kFirstGothic;
+    // On the first Gothic the results screen's glyphs are made once the whole face is there.
+    s.form->ending_glyphs_later = s.first_face;
     try {
         s.files = FileDigests{};
-        s.form->Form_Load("", web_platform(""), digesting(s.files));
+        s.form->Form_Load("", platform, digesting(s.files));
     } catch (const StartupError& e) {
         fail_start(s, e);
+        return;
+    }
+    if (s.first_face && !s.form->fonts.covers(Face::Gothic, data_text())) {
+        // Correct pixels first: the game waits for the whole face rather than show any
+        // character of its data file as the first face's empty box. Nothing is shown yet.
+        s.awaiting_face = true;
+        s.awaiting_live = live;
+        page_awaits_face();
         return;
     }
     s.clock = Pace{page_now(), played_speed(s), page_now()};
@@ -186,6 +215,28 @@ void start(Session& s, bool live) {
     page_started();
     s.live = live;
     schedule(s);
+}
+
+void take_whole_face(Session& s) {
+    if (s.awaiting_face) {
+        s.whole_face = true;
+        start(s, s.awaiting_live);
+        return;
+    }
+    if (!s.first_face || !s.form || !s.form->fonts.loaded()) return;
+    FontFile whole;
+    whole.path = kWholeGothic;
+    // The first face's glyphs are the whole face's own, pixel for pixel (the browser's tests
+    // check it with font_compare), so nothing already drawn changes. Without a whole face
+    // (the page could not fetch it, or it cannot be opened) the game goes on with the first,
+    // which has every character the game draws.
+    if (s.form->fonts.replace(Face::Gothic, whole)) {
+        s.whole_face = true;
+        s.first_face = false;
+    } else {
+        std::fprintf(stderr, "moguriko: no whole Gothic (%s); the game goes on with %s\n", kWholeGothic, kFirstGothic);
+    }
+    s.form->ending_glyphs();
 }
 
 }  // namespace mg
@@ -201,6 +252,9 @@ EMSCRIPTEN_KEEPALIVE Session* mg_session_new() {
 }
 
 EMSCRIPTEN_KEEPALIVE void mg_start(Session* s) { mg::start(*s, true); }
+
+// The page has put the whole Gothic in the file system, or could not fetch it.
+EMSCRIPTEN_KEEPALIVE void mg_whole_face(Session* s) { mg::take_whole_face(*s); }
 
 // The page has closed the message box.
 EMSCRIPTEN_KEEPALIVE void mg_dialog_closed(Session* s) {

@@ -56,6 +56,10 @@ struct Session {
     bool live = false;    // the timers run on the page's clock and the page's keys reach the game
     bool modal = false;   // a message box is open: no key or timer reaches the game
     bool failed = false;  // the game could not start
+    bool whole_face = false;     // the page has put the whole Gothic in the file system
+    bool first_face = false;     // the game draws with the first Gothic (until the whole one is there)
+    bool awaiting_face = false;  // a start waits for the whole Gothic (the data file needs more than the first)
+    bool awaiting_live = false;  // ... and then runs on the page's clock
     std::string reply;    // text handed back to the page
 #ifdef MG_TEST_HOOKS
     TestHooks test;
@@ -88,7 +92,15 @@ inline uint64_t played_speed(const Session&) { return 1; }
 
 // Starts the game in the session afresh from the files in the program's file system: on
 // the page's clock with the page's keys when `live`, else left to a caller that drives it.
+// Before the page has the whole Gothic, the game starts on the first one if that has every
+// character of the data file; otherwise the start waits (awaiting_face) and the page is
+// told so: it comes when the page hands over the whole face (take_whole_face).
 void start(Session& s, bool live);
+
+// The page has put the whole Gothic in the file system, or could not fetch it: a game on the
+// first face takes it before it draws anything more, or goes on with the first, and makes the
+// results screen's glyphs; a start that waited for it starts now.
+void take_whole_face(Session& s);
 
 // The page's clock in whole milliseconds; the game's time now on the session's clock, and
 // the clock set to run at `speed` from now.

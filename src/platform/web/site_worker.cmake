@@ -1,7 +1,8 @@
 # The site's worker, SITE/worker.js, made from TEMPLATE: it lists every other file of the
-# site with the SHA-256 of its content, but for the player's files (PLAYERS, their names in
-# the site with commas between, which the page asks the server for at every start), and
-# names the site's version by a hash of that list and of the worker's own code. A site with any file changed has a worker that differs, which
+# site with the SHA-256 of its content, but for the compressed forms beside the files and the
+# player's files (PLAYERS, their names in the site with commas between, which the page asks
+# the server for at every start), and names the site's version by a hash of that list and of
+# the worker's own code. A site with any file changed has a worker that differs, which
 # browsers take as a new version of the site.
 #
 #   cmake -DSITE=<the site's folder> -DTEMPLATE=<worker.js> [-DPLAYERS=<name,...>] -P site_worker.cmake
@@ -13,6 +14,9 @@ endforeach()
 
 file(GLOB_RECURSE names LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM names worker.js)
+# The compressed forms beside the files (compress_site.py) are the same files to a browser:
+# its fetch hands the worker the decoded bytes, which the listed hash is of.
+list(FILTER names EXCLUDE REGEX "\\.(br|gz)$")
 if(PLAYERS)
   string(REPLACE "," ";" players "${PLAYERS}")
   list(REMOVE_ITEM names ${players})

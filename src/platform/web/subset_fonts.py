@@ -4,13 +4,18 @@
   subset_fonts.py --gothic FILE --mincho FILE --data mg-im.dat --title labels.h
                   --out DIR SOURCE...
 
+It writes DIR/gothic.ttf, DIR/gothic-first.ttf and DIR/mincho.ttf.
+
 The Gothic draws every text of the surface and the order labels: the game's own texts
 (the U"..." literals of the SOURCE files), the shipped data file, and what a data file a
 player writes is likely to hold. All of Shift-JIS would cost 2.5 MB compressed, so that
 last part is every character of code page 932 except its kanji of JIS level 2 and the
 NEC and IBM extensions: ASCII, half-width katakana, the kana, Latin, Greek and Cyrillic
 letters, the symbols and box drawing (rows 1 to 8), NEC row 13, and the 2,965 kanji of
-JIS level 1. The Mincho draws only the title logo, whose caption is the title label's
+JIS level 1. The page starts on a much smaller first Gothic, gothic-first.ttf, with
+exactly what the game draws with the shipped data file: the game's own texts, that file's
+characters and ASCII (of which "\\" decides how the face draws a yen sign); it fetches
+the whole Gothic after the first frame. The Mincho draws only the title logo, whose caption is the title label's
 literal in labels.h; the face keeps the characters of that file's literals.
 
 The glyphs keep their outlines and their hinting instructions, and the fonts their
@@ -97,6 +102,14 @@ def cut(source, text, family, out):
     return missing
 
 
+def first_characters(own, data, whole):
+    """The first Gothic's characters: the game's own texts, the shipped data file's, and
+    ASCII; with the whole Gothic's yen sign, if it has one, so that both faces choose the
+    same glyph for "\\" (screen/fonts.cpp)."""
+    first = set(own) | set(data) | {chr(c) for c in range(0x20, 0x7F)}
+    return first | ({'\u00A5'} & whole)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     ap.add_argument('--gothic', required=True)
@@ -115,8 +128,10 @@ def main():
     out = pathlib.Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     status = 0
-    for source, chars, family, name in ((args.gothic, gothic, 'moguriko Gothic', 'gothic.ttf'),
-                                         (args.mincho, mincho, 'moguriko Mincho', 'mincho.ttf')):
+    faces = ((args.gothic, gothic, 'moguriko Gothic', 'gothic.ttf'),
+             (args.gothic, first_characters(own, data, gothic), 'moguriko Gothic', 'gothic-first.ttf'),
+             (args.mincho, mincho, 'moguriko Mincho', 'mincho.ttf'))
+    for source, chars, family, name in faces:
         missing = cut(source, ''.join(sorted(chars)), family, str(out / name))
         # The game's own texts must all be there; of the rest, the face has what it has.
         lost = [c for c in missing if c in own or c in data or (name == 'mincho.ttf')]

@@ -65,6 +65,7 @@ EMSCRIPTEN_KEEPALIVE const char* mg_test_play(Session* s, Record* r, double seed
     r->player.reset();
     mg::start(*s, false);
     if (s->failed) return "the game did not start";
+    if (s->awaiting_face) return "the game waits for the whole Gothic";
     s->form->rng.seed(uint64_t(seed));
     r->player = std::make_unique<mg::ScriptPlayer>(*s->driver, std::move(events));
     return nullptr;

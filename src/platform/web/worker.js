@@ -10,7 +10,7 @@
 // seconds: a fetch of the page's that reaches the old worker while the new one activates
 // holds the activation back.)
 //
-// The player's files (the data file, the two sprite sheets and the two fonts, which a
+// The player's files (the data file, the two sprite sheets and the fonts, which a
 // player may replace on the server) are not in the list: the page asks the server for them
 // at every start and keeps its own copies for when it cannot be reached (files.js).
 // Requests for anything the site does not list go to the network untouched, and the worker

@@ -1,9 +1,14 @@
-// The files beside the page that the game reads at start-up, where a player can replace
-// them: the data file, the two sprite sheets and the two fonts.
+// The files beside the page that the game reads, where a player can replace them: the
+// data file, the two sprite sheets and the fonts. The game starts on the first Gothic
+// (gothic-first.ttf, the characters the game draws with the shipped data file: a tenth of
+// a megabyte where the whole face is one and a half); the page fetches the whole Gothic
+// after the first frame, or before the start when the data file needs more (page.js).
+// The program too is asked for here, and compiled while it arrives.
 'use strict';
 
 (function (mg) {
-  const NAMES = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic.ttf', 'fonts/mincho.ttf'];
+  const NAMES = ['mg-im.dat', 'mg-human.bmp', 'mg-syokuzai.bmp', 'fonts/gothic-first.ttf', 'fonts/mincho.ttf'];
+  const WHOLE = 'fonts/gothic.ttf';
 
   // The copies of the files the game last started with, in the browser's Cache Storage,
   // for a start when the server cannot be reached. The site's worker (worker.js) keeps the
@@ -18,11 +23,24 @@
   // that answer to this request too.) Only when the server cannot be reached is the copy
   // kept at the last start taken, if there is one.
   function fetchAll() {
-    return Promise.all(NAMES.map((name) =>
-      fetch(name, { cache: 'no-cache' })
-        .then((r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)])
-                           : [name, null, { status: r.status, statusText: r.statusText }]),
-              () => kept(name))));
+    return Promise.all(NAMES.map(fetchOne));
+  }
+
+  function fetchOne(name) {
+    return fetch(name, { cache: 'no-cache' })
+      .then((r) => (r.ok ? r.arrayBuffer().then((b) => [name, new Uint8Array(b)])
+                         : [name, null, { status: r.status, statusText: r.statusText }]),
+            () => kept(name));
+  }
+
+  // The whole Gothic, as fetchAll gives a file; asked for once, and again after a failure.
+  let whole = null;
+  function fetchWhole() {
+    whole = whole || fetchOne(WHOLE).then((file) => {
+      if (!file[1]) whole = null;
+      return file;
+    });
+    return whole;
   }
 
   // The copy kept of a file, or no answer.
@@ -68,12 +86,32 @@
     }
   }
 
-  // The first start's files are asked for as soon as this file runs, early in the page's
-  // head, while the rest of the page and the program load.
-  let first = location.protocol === 'file:' ? null : fetchAll();
+  // The program, asked for and compiled while it arrives, as soon as this file runs, so that
+  // it is ready when page.js instantiates it rather than compiled only then, once every
+  // script has loaded. What the page needs to say when it cannot: { module }, { response }
+  // for a failed request ({ status, statusText }) or { unreachable }. A server that does not
+  // call it application/wasm has it compiled from its bytes.
+  function compileProgram() {
+    return fetch('moguriko.wasm', { credentials: 'same-origin' }).then(async (r) => {
+      if (!r.ok) return { response: { status: r.status, statusText: r.statusText } };
+      const copy = r.clone();
+      try {
+        return { module: await WebAssembly.compileStreaming(r) };
+      } catch {
+        return { module: await WebAssembly.compile(await copy.arrayBuffer()) };
+      }
+    }, () => ({ unreachable: true }));
+  }
+
+  // The first start's files and the program are asked for as soon as this file runs, early
+  // in the page's head, while the rest of the page loads.
+  const served = location.protocol !== 'file:';
+  let first = served ? fetchAll() : null;
+  const program = served && typeof WebAssembly === 'object' ? compileProgram() : null;
 
   mg.files = {
     fetchAll,
+    whole: fetchWhole,
     problems,
     install,
     keep,
@@ -82,5 +120,6 @@
       first = null;
       return files;
     },
+    program: () => program,
   };
 })(window.moguriko = window.moguriko || {});

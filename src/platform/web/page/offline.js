@@ -28,9 +28,12 @@
     return Promise.resolve();
   }
 
-  // The game has drawn its first frame: the worker is registered (again: the browser then
-  // looks for a new version of the site).
+  // The game has drawn its first frame: the tab's icon gets its picture, and the worker is
+  // registered (again: the browser then looks for a new version of the site). Both come
+  // after the first frame, so that nothing of theirs competes with it on a slow network.
   function started() {
+    const icon = document.querySelector('link[rel="icon"]');
+    if (icon) icon.href = 'icons/32.png';
     if (!workers) return;
     workers.register('worker.js').catch((e) =>
       console.warn(`moguriko: the game cannot be kept for play offline: ${e.message || e}`));

@@ -11,6 +11,7 @@
   let game = null;   // the program (moguriko.js)
   let session = 0;   // its session
   let taken = null;  // the files it started with
+  let wholeFace = false;  // the program has the whole Gothic
 
   mg.press = (vk) => { if (game) game._mg_press(session, vk); };
   mg.pad = (index, held, x, y) => { if (game) game._mg_pad(session, index, held, x, y); };
@@ -42,20 +43,33 @@
     mg.status.failed([message], { retry: () => location.reload() });
   }
 
-  // Fetches and starts moguriko.wasm, so that a failed request is told by its answer.
+  // Starts moguriko.wasm, compiled since files.js asked for it, so that a failed request is
+  // told by its answer.
   function instantiateWasm(imports, done) {
-    fetch('moguriko.wasm', { credentials: 'same-origin' })
-      .then((r) => {
-        if (!r.ok) throw mg.status.http('moguriko.wasm', r);
-        const copy = r.clone();  // for a server that does not call it application/wasm
-        return WebAssembly.instantiateStreaming(r, imports)
-          .catch(() => copy.arrayBuffer().then((b) => WebAssembly.instantiate(b, imports)));
-      }, () => { throw mg.status.unreachable('moguriko.wasm'); })
-      .then((result) => done(result.instance, result.module),
+    mg.files.program()
+      .then(async (p) => {
+        if (p.unreachable) throw mg.status.unreachable('moguriko.wasm');
+        if (p.response) throw mg.status.http('moguriko.wasm', p.response);
+        return [await WebAssembly.instantiate(p.module, imports), p.module];
+      })
+      .then(([instance, module]) => done(instance, module),
             (e) => programFailed(Array.isArray(e) ? e : [
               'ゲームのプログラム moguriko.wasm を起動できませんでした。',
               `The game's program moguriko.wasm could not be started: ${e.message || e}`]));
     return {};
+  }
+
+  // Hands the program the whole Gothic once it has arrived (and keeps a copy of it for play
+  // offline); gives the file as files.js does, with no bytes when it could not be fetched.
+  async function takeWholeFace() {
+    const file = await mg.files.whole();
+    if (file[1] && !wholeFace) {
+      wholeFace = true;
+      mg.files.install(game.FS, [file]);
+      game._mg_whole_face(session);
+      mg.files.keep([file]);
+    }
+    return file;
   }
 
   // ---- what the game asks of the page -------------------------------------------------------
@@ -64,8 +78,24 @@
     mg.status.hide();
     setState('running');
     // The files it started with are kept before the worker is in charge: a page the worker
-    // answers has them for play without the server.
+    // answers has them for play without the server. The rest of the site comes after the
+    // first frame: the worker's files, and the whole Gothic, which the game takes as soon
+    // as it is there. Until then it draws with the first, which holds every character it
+    // draws with this data file: a whole face that cannot be fetched costs nothing now.
     mg.files.keep(taken).then(mg.offline.started);
+    if (!wholeFace) {
+      takeWholeFace().then((file) => {
+        if (file[1]) return;
+        console.warn(`moguriko: ${file[0]} could not be fetched; the game goes on with the first Gothic`);
+        game._mg_whole_face(session);
+      });
+    }
+  }
+
+  // The data file needs characters the first Gothic lacks: the game waits for the whole one.
+  async function awaitingFace() {
+    const file = await takeWholeFace();
+    if (!file[1]) mg.status.failed(mg.files.problems([file]), { retry: awaitingFace });
   }
 
   // A modal box with one OK button, as the desktop shows it. The game waits for it.
@@ -132,6 +162,7 @@
     onStarted: started,
     onMessage: message,
     onEnded: ended,
+    onAwaitingFace: awaitingFace,
     onBeep: mg.sound.beep,
     onDrawn: mg.picture.drawn,
     onDay: mg.days.kept,
